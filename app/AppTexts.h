@@ -19,6 +19,9 @@ inline constexpr char kDocStringsOpen[] =
     "\nNodrix\nPERT网络图文件\nPERT网络图文件(*.ndx;*.pet)\n.ndx;."
     "pet\nnodrixfile\nnodrixfile\nnodrixfile";
 
+// The about box: %1 is the product's name, %2 its version.
+inline constexpr char kAboutText[] = "%1\n版本 %2";
+
 // Labels of the application's commands as they report to the usage hook.
 inline constexpr char kActionNewFile[] = "NewFile";
 inline constexpr char kActionOpenFile[] = "OpenFile";
@@ -63,6 +66,10 @@ inline constexpr char kNetworkPlaceholder[] = "网络图";
 inline constexpr char kOverviewPlaceholder[] = "整图";
 inline constexpr char kIndexPlaceholder[] = "横道图表格";
 inline constexpr char kBarPlaceholder[] = "横道图";
+
+// The status tips of the commands this version has no dialog or no function for.
+inline constexpr char kNoSuchDialogTip[] = "此版本没有该对话框";
+inline constexpr char kNoSuchFunctionTip[] = "此版本不提供该功能";
 
 // The floor progress chart chosen for a plan with fewer than two work types.
 inline constexpr char kFloorChartNeedsWorkTypes[] =

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -17,6 +16,7 @@
 #include "app/Profile.h"
 #include "automation/ExportBus.h"
 #include "base/Folders.h"
+#include "views/dialogs/FileDialog.h"
 
 CDesktopEnvironment::CDesktopEnvironment()
     : profile_(std::make_unique<CProfile>(QString::fromUtf8(appconfig::kRegistryKey),
@@ -83,7 +83,7 @@ void CDesktopEnvironment::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(u
 IUserPrompt& CDesktopEnvironment::Prompt() { return *prompt_; }
 
 QString CDesktopEnvironment::AskOpenFileName(const QString& filter) {
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
+  return filedialog::OpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
 }
 
 void CDesktopEnvironment::WaitForSplash(qint64 shownMs) {

@@ -1,7 +1,6 @@
 #include "app/DesktopPrompt.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,6 +8,7 @@
 #include "app/AppConfig.h"
 #include "app/DocTemplate.h"
 #include "base/WinTypes.h"
+#include "views/dialogs/FileDialog.h"
 #include "views/dialogs/PasswdVerifyDlg.h"
 
 int CDesktopPrompt::MessageBox(const QString& text, unsigned type) {
@@ -66,7 +66,7 @@ int CDesktopPrompt::MessageBoxWithCaption(const QString& text, const QString& ca
 
 QString CDesktopPrompt::AskSaveFileName(const QString& suggested) {
   const QString filter = template_ ? template_->FileDialogFilter() : QString();
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), suggested, filter);
+  return filedialog::SaveFileName(QApplication::activeWindow(), QString(), suggested, filter);
 }
 
 QString CDesktopPrompt::AskFileName(bool open, const QString& title, const QString& filter,
@@ -84,8 +84,8 @@ QString CDesktopPrompt::AskFileName(bool open, const QString& title, const QStri
   QWidget* parent = QApplication::activeWindow();
   // A pattern as the initial name only sets the type.
   const QString start = initialName.contains(QLatin1Char('*')) ? QString() : initialName;
-  if (open) return QFileDialog::getOpenFileName(parent, title, start, joined);
-  QString name = QFileDialog::getSaveFileName(parent, title, start, joined);
+  if (open) return filedialog::OpenFileName(parent, title, start, joined);
+  QString name = filedialog::SaveFileName(parent, title, start, joined);
   if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) {
     QString extension = defaultExtension;
     if (extension.startsWith(QLatin1Char('*'))) extension.remove(0, 1);

@@ -73,9 +73,6 @@ class AppCommands final : public CCommandTarget {
       case CPertApp::ID_SAMPLE_PROJECTS:
       case CPertApp::ID_CONTACT_US:
       case CPertApp::ID_APP_ABOUT:
-      case CPertApp::ID_FILE_WIZARD:
-      case CPertApp::ID_IMAGE_CHART_WIZARD:
-      case CPertApp::ID_OPEN_LOCAL_SAMPLES:
         return true;
       default:
         return false;
@@ -480,13 +477,17 @@ bool CPertApp::OnCommand(int id) {
       OnRecoverUnsaved();
       return true;
     case ID_APP_ABOUT:
-    case ID_FILE_WIZARD:
-    case ID_IMAGE_CHART_WIZARD:
-    case ID_OPEN_LOCAL_SAMPLES:
-      return true;  // these commands do nothing
+      OnAppAbout();
+      return true;
     default:
       return false;
   }
+}
+
+void CPertApp::OnAppAbout() {
+  // The program's name and version, as the splash window shows them.
+  env_.Prompt().MessageBox(QString::fromUtf8(kAboutText).arg(product_name_, product_version_),
+                           win::MB_OK | win::MB_ICONINFORMATION);
 }
 
 void CPertApp::OnFileNew() {

@@ -47,15 +47,12 @@ class CPertApp : public QObject {
     ID_APP_ABOUT = cmd::kAppAbout,
     ID_RECOVER_UNSAVED = cmd::kRecoverUnsaved,
     ID_OPEN_FROM_OTHER_INSTANCE = cmd::kOpenFromOtherInstance,
-    ID_FILE_WIZARD = cmd::kFileWizard,
     ID_LEARNING_VIDEOS = cmd::kLearningVideos,
     ID_OPERATION_MANUAL = cmd::kOperationManual,
     ID_FEEDBACK = cmd::kFeedback,
     ID_USER_COMMUNITY = cmd::kUserCommunity,
     ID_SAMPLE_PROJECTS = cmd::kSampleProjects,
-    ID_OPEN_LOCAL_SAMPLES = cmd::kOpenLocalSamples,
     ID_CONTACT_US = cmd::kContactUs,
-    ID_IMAGE_CHART_WIZARD = cmd::kImageChartWizard,
     // The entries of the recent files, the newest first.
     ID_FILE_MRU_FIRST = cmd::kRecentFiles,
   };
@@ -79,6 +76,8 @@ class CPertApp : public QObject {
 
   // Runs one of the application's commands; false for a command it does not handle.
   bool OnCommand(int id);
+  // Shows the program's name and version.
+  void OnAppAbout();
   void OnFileNew();
   void OnFileOpen();
   // The recovery check (see RecoveryIndex.h); the copies it finds are offered to the user.
@@ -87,10 +86,6 @@ class CPertApp : public QObject {
   void OnOpenRecentFile(int index);
   // A plan handed over by a later instance of the program.
   void OnOpenFromOtherInstance(const QString& path);
-  void OnAppAbout() {}
-  void OnFileWizard() {}
-  void OnImageChartWizard() {}
-  void OnOpenLocalSamples() {}
 
   // Opens a plan through the template (a plan already open comes forward) and puts it on the
   // recent-file list; null when the document refused the file.

@@ -305,7 +305,9 @@ void CChildFrame::BuildHandlers() {
       },
       printable);
   m_handlers.On(cmd::kCalendarPrint, [this](int) { m_print->PrintCalendar(); });
-  m_handlers.On(cmd::kPageSetup, [this](int) { m_print->PageSetup(); });
+  // The toolbar's and the settings menu's print setup: the page setup of the plan.
+  for (const int id : {cmd::kPageSetup, cmd::kSettingsPageSetup})
+    m_handlers.On(id, [this](int) { m_print->PageSetup(); });
   // File > Export: a save dialog, then the export of its kind.
   for (const int id : {cmd::kExportPicture, cmd::kExportPdf, cmd::kExportCsv, cmd::kExportText})
     m_handlers.On(id, [this](int command) { exportcmd::Run(m_doc, command); });
@@ -401,6 +403,20 @@ void CChildFrame::BuildDocumentHandlers() {
   m_handlers.On(
       cmd::kToggleForecast, [this](int) { m_doc.OnToggleForecast(); },
       [this](int) { return m_doc.OnUpdateToggleForecast(); });
+  // The overdue card and the marks of plan differences are shown or hidden; the mark of each
+  // item shows its setting.
+  m_handlers.On(
+      cmd::kShowOverdueHints,
+      [this](int) { OnToggleDisplaySetting(m_doc.pert_prop->date_gap, "显示超期提示"); },
+      [this](int) {
+        return CommandState{true, m_doc.pert_prop->date_gap != 0};
+      });
+  m_handlers.On(
+      cmd::kShowPlanDifferences,
+      [this](int) { OnToggleDisplaySetting(m_doc.pert_prop->show_diff, "显示计划差异"); },
+      [this](int) {
+        return CommandState{true, m_doc.pert_prop->show_diff != 0};
+      });
   // The Gantt table's commands; those that change the plan are undo steps in the network view's
   // list.
   ganttcmd::Register(
@@ -573,6 +589,12 @@ void CChildFrame::OnToggleDrawMode() {
   prop.graph_draw = prop.graph_draw ? 0 : 1;
   m_doc.ComputeSchedule();
   m_doc.Relayout();
+  m_doc.SetModifiedAndUpdate();
+}
+
+void CChildFrame::OnToggleDisplaySetting(int& setting, const char* action) {
+  usage::Log(action);
+  setting = setting != 0 ? 0 : 1;
   m_doc.SetModifiedAndUpdate();
 }
 

@@ -108,6 +108,8 @@ class CChildFrame : public QWidget {
   // The Gantt table's layout switch (one line a row or three stacked lines) and the language of
   // the diagrams' texts.
   void OnBarTableOneLine();
+  // Turns a display setting of the plan on or off, reported under the action's name.
+  void OnToggleDisplaySetting(int& setting, const char* action);
   void OnLanguage(int id);
   void OnDiagramForm(int id);
   void OnDiagramFormCombo();

@@ -16,6 +16,7 @@ inline constexpr int kFilePrintPreview = 57609;
 inline constexpr int kFilePrintMenu = 33190;  // the file menu's print: the diagram's preview
 inline constexpr int kToolbarPrint = 33191;
 inline constexpr int kPageSetup = 33192;
+inline constexpr int kSettingsPageSetup = 33332;  // the settings menu's print setup: the same
 inline constexpr int kPrinterSetup = 33209;
 inline constexpr int kRecentFiles = 57616;  // 57616-57619: the entries of the recent files
 inline constexpr int kRecentFileCount = 4;
@@ -62,11 +63,7 @@ inline constexpr int kUserCommunity = 33262;
 inline constexpr int kSampleProjects = 33263;
 inline constexpr int kContactUs = 33321;
 inline constexpr int kAppAbout = 57664;
-// Application commands that do nothing yet.
 inline constexpr int kFilePrintSetup = 57606;
-inline constexpr int kFileWizard = 33245;
-inline constexpr int kOpenLocalSamples = 33316;
-inline constexpr int kImageChartWizard = 33344;
 
 // Help commands that open the online manual.
 inline constexpr int kHelpCommands[] = {33227, 57666, 57668, 57669, 57670, 57671};
@@ -95,6 +92,9 @@ inline constexpr int kCompressVertically[] = {33044, 33235};
 inline constexpr int kGroupDisplay = 33331;
 inline constexpr int kClearFrontLines = 33322;
 inline constexpr int kToggleForecast = 33324;
+// Progress control's switches of the overdue card and of the marks of plan differences.
+inline constexpr int kShowOverdueHints = 33307;
+inline constexpr int kShowPlanDifferences = 33315;
 // The settings file: save the data folders, restore the stored ones, restore the defaults.
 inline constexpr int kSaveSettings = 33116;
 inline constexpr int kRestoreStoredSettings = 33117;

@@ -6,12 +6,26 @@
 
 CCommandRegistry::CCommandRegistry(QObject* parent) : QObject(parent) {}
 
+QString CCommandRegistry::StatusTipOf(const QString& label) {
+  const QString text = label.section(QLatin1Char('\t'), 0, 0);
+  QString tip;
+  tip.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) {
+      tip += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+      tip += QLatin1Char('&');  // "&&" writes one ampersand
+      ++i;
+    }
+  }
+  return tip;
+}
+
 QAction* CCommandRegistry::Add(int id, const QString& label) {
   if (QAction* existing = Find(id)) return existing;
   auto* action = new QAction(label, this);
   action->setData(id);
-  // The status bar's message line shows the label without its shortcut text.
-  action->setStatusTip(label.section(QLatin1Char('\t'), 0, 0));
+  action->setStatusTip(StatusTipOf(label));
   connect(action, &QAction::triggered, this, [this, id]() {
     if (!m_updating) Execute(id);
   });
@@ -29,7 +43,7 @@ QAction* CCommandRegistry::AddAlias(int id, const QString& label, QObject* owner
   if (!primary) primary = Add(id, label);
   auto* alias = new QAction(label, owner);
   alias->setData(id);
-  alias->setStatusTip(label.section(QLatin1Char('\t'), 0, 0));
+  alias->setStatusTip(StatusTipOf(label));
   auto follow = [primary, alias]() {
     alias->setEnabled(primary->isEnabled());
     alias->setCheckable(primary->isCheckable());
@@ -71,8 +85,17 @@ void CCommandRegistry::SetRadioGroup(const std::vector<int>& ids) {
   }
 }
 
+void CCommandRegistry::SetUnavailable(int id, const QString& tip) {
+  QAction* action = Find(id);
+  if (!action) return;
+  m_unavailable.insert(id);
+  action->setEnabled(false);
+  action->setStatusTip(tip);
+  action->setToolTip(QStringLiteral("%1（%2）").arg(action->toolTip(), tip));
+}
+
 bool CCommandRegistry::Execute(int id) {
-  if (!m_route) return false;
+  if (!m_route || IsUnavailable(id)) return false;
   for (CCommandTarget* target : m_route()) {
     if (target && target->OnCommand(id)) {
       emit executed(id);
@@ -84,7 +107,7 @@ bool CCommandRegistry::Execute(int id) {
 
 CommandState CCommandRegistry::QueryState(int id) const {
   CommandState state;
-  if (!m_route) return state;
+  if (!m_route || IsUnavailable(id)) return CommandState{};
   for (CCommandTarget* target : m_route())
     if (target && target->OnUpdateCommand(id, state)) return state;
   return CommandState{};

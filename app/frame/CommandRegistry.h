@@ -10,6 +10,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "model/document/CommandState.h"
@@ -29,6 +30,9 @@ class CCommandRegistry : public QObject {
   // The action of the id, made with the label on first use; later calls return the same action
   // (a later label is ignored). Labels keep their "\t" shortcut text for the menus.
   QAction* Add(int id, const QString& label);
+  // The status bar's text of a menu label: the label without its shortcut text and without the
+  // mark of its mnemonic letter.
+  static QString StatusTipOf(const QString& label);
   // The action of the id, or null when none was made.
   QAction* Find(int id) const;
   // An entry that shows its own label but stands for the command of the id (a command that
@@ -41,6 +45,12 @@ class CCommandRegistry : public QObject {
   void SetCheckable(int id);
   // Puts the ids into one exclusive radio group.
   void SetRadioGroup(const std::vector<int>& ids);
+
+  // A command this version offers no dialog or function for: it stays disabled whatever the route
+  // answers, is never sent along the route, and its status tip (and the tip of its button) says
+  // why.
+  void SetUnavailable(int id, const QString& tip);
+  bool IsUnavailable(int id) const { return m_unavailable.count(id) != 0; }
 
   void SetRoute(Route route) { m_route = std::move(route); }
   // Sends the command along the route; false when no target handled it.
@@ -58,6 +68,7 @@ class CCommandRegistry : public QObject {
 
  private:
   std::map<int, QAction*> m_actions;
+  std::set<int> m_unavailable;
   Route m_route;
   bool m_updating = false;
 };

@@ -45,7 +45,7 @@ constexpr MenuLine kMenuBar[] = {
     {33065, "引入工作状态[&I]"},
     {33067, "引出工作状态[&O]"},
     {33009, "流水工作状态[&W]"},
-    {33066, "组件操作状态[&Z]"},
+    {33066, "组件操作状态"},
     {33005, "工作时差状态[&F]"},
     {33011, "加删空层状态[&S]"},
     {33162, "查看工作状态[&V]"},
@@ -58,7 +58,7 @@ constexpr MenuLine kMenuBar[] = {
 
     {kMenu, "插入[&I]"},
     {33251, "插入文字[&T]\tCtrl+I"},
-    {33252, "插入图片[&P]\tCtrl+P"},
+    {33252, "插入图片[&P]"},
     {kEnd, nullptr},
 
     {kMenu, "显示[&V]"},
@@ -70,8 +70,8 @@ constexpr MenuLine kMenuBar[] = {
     {33113, "含时间标尺[&R]"},
     {33229, "编辑条左右侧[&C]"},
     {kSeparator, nullptr},
-    {33040, "横向撑长图形[E]"},
-    {33041, "横向压缩图形[J]"},
+    {33040, "横向撑长图形[&E]"},
+    {33041, "横向压缩图形[&J]"},
     {33030, "缩小网络图[&Z]"},
     {33031, "放大网络图[&L]"},
     {33042, "显示整图[&F]"},
@@ -88,27 +88,27 @@ constexpr MenuLine kMenuBar[] = {
     {32919, "&A  原图的 150%"},
     {32921, "&B  原图的 250%"},
     {32922, "&C  原图的 300%"},
-    {32923, "定制比例[&C]..."},
+    {32923, "定制比例..."},
     {kEnd, nullptr},
     {kSeparator, nullptr},
     {kMenu, "网络图形式[&Y]"},
-    {32900, "时标逻辑图[D]"},
+    {32900, "时标逻辑图[&S]"},
     {32901, "时标形式[&T]"},
     {32902, "逻辑形式[&C]"},
     {32903, "混合形式[&J]"},
     {32904, "单代号形式[&D]"},
-    {32905, "Lumeth单代号[L]"},
+    {32905, "Lumeth单代号[&L]"},
     {32906, "横道形式[&Y]"},
-    {33114, "绘图模式转换[D]"},
+    {33114, "绘图模式转换[&M]"},
     {kEnd, nullptr},
     {kMenu, "网图域选择[&M]"},
-    {33092, "整屏编辑域显示[W]"},
-    {33093, "双屏编辑域显示[H]"},
+    {33092, "整屏编辑域显示[&W]"},
+    {33093, "双屏编辑域显示[&H]"},
     {32906, "横道编辑域显示[&Y]"},
     {kEnd, nullptr},
-    {kMenu, "资源图显示[U]"},
-    {33144, "不含资源曲线[N]"},
-    {33145, "含资源曲线[I]"},
+    {kMenu, "资源图显示[&U]"},
+    {33144, "不含资源曲线[&N]"},
+    {33145, "含资源曲线[&I]"},
     {33146, "只画资源曲线[&E]"},
     {kEnd, nullptr},
     {kSeparator, nullptr},
@@ -144,17 +144,17 @@ constexpr MenuLine kMenuBar[] = {
 
     {kMenu, "设置[&U]"},
     {33039, "网络图属性[&R]"},
-    {33332, "打印设置[A]"},
+    {33332, "打印设置[&A]"},
     {32773, "日历设置(&C)"},
     {33253, "楼层设置"},
     {kSeparator, nullptr},
     {33111, "资源表设置[&S]"},
     {kSeparator, nullptr},
-    {33110, "资源数据库维护[T]"},
+    {33110, "资源数据库维护[&T]"},
     {33186, "工程定额数据库维护[&U]"},
     {33187, "工作字典数据库维护[&W]"},
-    {33193, "网络图数据库维护[O]"},
-    {33194, "数据库定位设置[L]"},
+    {33193, "网络图数据库维护[&O]"},
+    {33194, "数据库定位设置[&L]"},
     {kSeparator, nullptr},
     {33116, "将设置内容存盘"},
     {33117, "恢复前次存储设置"},
@@ -277,7 +277,45 @@ constexpr Accelerator kAccelerators[] = {
     {"Ctrl+Y", 57644},    {"Ctrl+A", 57642},       {"Alt+8", 57643},  {"Ctrl+Z", 57643},
     {"Alt+F5", 1213},     {"Ctrl+N", 57600},       {"Ctrl+O", 57601}, {"Ctrl+P", 57607},
     {"Ctrl+S", 57603},    {"F1", 57670},           {"Ctrl+F", 33026}, {"Ctrl+H", 33026},
-    {"Ctrl+G", 1228},     {"Ctrl+Shift+P", 33177},
+    {"Ctrl+G", 1228},     {"Ctrl+Shift+P", 33177}, {"Ctrl+I", 33251},
+};
+
+constexpr UnavailableCommand kUnavailable[] = {
+    // File.
+    {33245, true},  // 向导
+    {33316, true},  // 打开本地案例
+    {1214, true},   // 项目属性
+    // Edit and the main toolbar.
+    {33026, true},   // 查找替换, 查找工作
+    {33150, false},  // 网图检查, 检查
+    {33257, true},   // 批量复制到楼层
+    {33344, true},   // 形象图向导
+    // View > zoom.
+    {32923, true},  // 定制比例
+    // Progress control.
+    {33309, true},   // 设置前锋线
+    {33311, true},   // 进度对比分析
+    {33312, true},   // 进度变动分析
+    {33310, false},  // 拉直前锋线
+    {33308, true},   // 计划变动分析
+    {33303, false},  // 上传当前版本
+    {33338, true},   // 查看云端计划
+    {33306, true},   // 查看历史版本
+    // Settings.
+    {33039, true},  // 网络图属性, 网络图属性设置
+    {32773, true},  // 日历设置, 工程日历设置
+    {33253, true},  // 楼层设置
+    {33111, true},  // 资源表设置, 设置资源表
+    {33110, true},  // 资源数据库维护
+    {33186, true},  // 工程定额数据库维护
+    {33187, true},  // 工作字典数据库维护
+    {33193, true},  // 网络图数据库维护
+    {33194, true},  // 数据库定位设置
+    {33348, true},  // 云服务器设置
+    // The bar-chart toolbar.
+    {33120, true},   // 过滤显示
+    {33129, true},   // 将排序结果存储或调入
+    {33132, false},  // 按工作编码排序
 };
 
 constexpr const char* kFormNames[] = {
@@ -308,6 +346,7 @@ std::span<const ToolButton> FormatToolbarButtons() { return kFormatToolbar; }
 std::span<const ToolButton> EditToolbarButtons() { return kEditToolbar; }
 std::span<const ToolButton> BarToolbarButtons() { return kBarToolbar; }
 std::span<const Accelerator> AcceleratorTable() { return kAccelerators; }
+std::span<const UnavailableCommand> UnavailableCommands() { return kUnavailable; }
 std::span<const char* const> DiagramFormNames() { return kFormNames; }
 std::span<const StatusPane> StatusPanes() { return kStatusPanes; }
 

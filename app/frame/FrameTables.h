@@ -39,6 +39,14 @@ inline constexpr int kFormComboPosition = 6;
 
 std::span<const Accelerator> AcceleratorTable();
 
+// A command of the menus or toolbars that this version has no dialog or function for: it stays
+// disabled and says so in the status bar.
+struct UnavailableCommand {
+  int id;
+  bool dialog;  // the command would open a dialog; otherwise it would act at once
+};
+std::span<const UnavailableCommand> UnavailableCommands();
+
 // The eight diagram forms as the form combo lists them.
 std::span<const char* const> DiagramFormNames();
 

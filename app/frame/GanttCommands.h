@@ -1,7 +1,6 @@
 // The Gantt table's commands of a document window: record navigation, pages, the record
-// commands (insert, delete, copy, cut, paste, modify), the sorts, and the document's menu
-// commands that only report themselves or do nothing, each with its update rule. The record
-// commands that change the plan pass the edit door, so each leaves one undo step.
+// commands (insert, delete, copy, cut, paste, modify), the sorts, each with its update rule. The
+// record commands that change the plan pass the edit door, so each leaves one undo step.
 #pragma once
 
 #include <functional>

@@ -14,8 +14,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolBar>
@@ -122,6 +124,7 @@ bool CMainFrame::Create() {
   BuildMenuBar();
   BuildToolbars();
   BuildRadioGroups();
+  BuildUnavailable();
   BuildAccelerators();
   BuildHandlers();
   SetApplicationLook(m_lookId);
@@ -179,7 +182,7 @@ void CMainFrame::BuildMenuBar() {
       if (!action) action = m_commands->Add(line.id, label);
       if (action->text().isEmpty()) {
         action->setText(label);
-        action->setStatusTip(label.section(QLatin1Char('\t'), 0, 0));
+        action->setStatusTip(CCommandRegistry::StatusTipOf(label));
       }
       open.back()->addAction(action);
     }
@@ -255,6 +258,15 @@ void CMainFrame::BuildRadioGroups() {
   m_commands->SetCheckable(cmd::kZoomToRect);
   // The forecast schedule shows its mark while it is the one shown.
   m_commands->SetCheckable(cmd::kToggleForecast);
+  // The overdue card and the marks of plan differences show their marks while they are shown.
+  m_commands->SetCheckable(cmd::kShowOverdueHints);
+  m_commands->SetCheckable(cmd::kShowPlanDifferences);
+}
+
+void CMainFrame::BuildUnavailable() {
+  for (const frame::UnavailableCommand& c : frame::UnavailableCommands())
+    m_commands->SetUnavailable(
+        c.id, U(c.dialog ? apptext::kNoSuchDialogTip : apptext::kNoSuchFunctionTip));
 }
 
 void CMainFrame::BuildToolbars() {
@@ -394,7 +406,7 @@ void CMainFrame::BuildHandlers() {
   m_handlers.On(cmd::kAskQuestion, [this](int) { OnAskQuestion(); });
   for (const int id : cmd::kHelpCommands) m_handlers.On(id, [this](int) { OnHelpTopics(); });
   m_handlers.On(cmd::kWindowTile, [this](int) { m_mdi->tileSubWindows(); });
-  m_handlers.On(cmd::kWindowCascade, [this](int) { m_mdi->cascadeSubWindows(); });
+  m_handlers.On(cmd::kWindowCascade, [this](int) { CascadeWindows(); });
   m_handlers.On(
       cmd::kWindowArrange, [this](int) { ArrangeIcons(); },
       [this](int) {
@@ -482,6 +494,33 @@ std::vector<CChildFrame*> CMainFrame::DocumentWindows() const {
   for (QMdiSubWindow* window : m_mdi->subWindowList())
     if (auto* child = qobject_cast<CChildFrame*>(window->widget())) list.push_back(child);
   return list;
+}
+
+void CMainFrame::CascadeWindows() {
+  // Each window stands one title bar lower and further right than the one below it, the active
+  // one on top. The windows share one size: the area less the room the steps take, but never
+  // under two thirds of the area, so a single window fills the area and many windows start again
+  // at the top-left corner when the next step would leave the area.
+  std::vector<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* window : m_mdi->subWindowList(QMdiArea::StackingOrder))
+    if (!window->isMinimized() && !window->isHidden()) windows.push_back(window);
+  if (windows.empty()) return;
+  QMdiSubWindow* active = m_mdi->activeSubWindow();
+  const QSize area = m_mdi->viewport()->size();
+  const int step = std::max(16, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight,
+                                                                      nullptr, windows.front()));
+  const int n = static_cast<int>(windows.size());
+  const int width = std::max(area.width() - step * (n - 1), area.width() * 2 / 3);
+  const int height = std::max(area.height() - step * (n - 1), area.height() * 2 / 3);
+  const int places = 1 + std::min((area.width() - width) / step, (area.height() - height) / step);
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* window = windows[static_cast<size_t>(i)];
+    if (window->isMaximized()) window->showNormal();
+    const int offset = (i % places) * step;
+    window->setGeometry(offset, offset, width, height);
+    window->raise();
+  }
+  if (active) m_mdi->setActiveSubWindow(active);
 }
 
 void CMainFrame::ArrangeIcons() {
@@ -617,6 +656,14 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (widget->isWindow() && widget->windowModality() != Qt::NonModal)
       QTimer::singleShot(0, this, &CMainFrame::AfterModalDialog);
   }
+  // Qt highlights no disabled menu item and so shows no status tip for one: the pointer resting
+  // on a disabled item shows its tip here, which says why it is disabled.
+  if (auto* menu = qobject_cast<QMenu*>(watched)) {
+    if (event->type() == QEvent::MouseMove)
+      ShowDisabledItemTip(menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    else if (event->type() == QEvent::Hide)
+      ShowDisabledItemTip(nullptr);
+  }
   if (watched == m_question) {
     if (event->type() == QEvent::FocusIn && m_question->text() == help::QuestionPlaceholder())
       m_question->clear();
@@ -631,6 +678,17 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::ShowDisabledItemTip(const QAction* item) {
+  if (item && !item->isEnabled() && !item->statusTip().isEmpty()) {
+    statusBar()->showMessage(item->statusTip());
+    m_disabledTipShown = true;
+  } else if (m_disabledTipShown) {
+    // An enabled item shows its own tip; elsewhere the tip goes.
+    m_disabledTipShown = false;
+    if (!item || !item->isEnabled()) statusBar()->clearMessage();
+  }
 }
 
 void CMainFrame::OnAskQuestion() {

@@ -23,6 +23,7 @@ class CChildFrame;
 class CPertDoc;
 class CProfile;
 class CCommandRegistry;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -123,6 +124,8 @@ class CMainFrame : public QMainWindow, public IStatusText {
   void BuildMenuBar();
   void BuildToolbars();
   void BuildRadioGroups();
+  // The commands this version has no dialog or function for: disabled, with a status tip.
+  void BuildUnavailable();
   QToolBar* MakeToolbar(const char* title, const QString& objectName, int iconSize,
                         std::span<const frame::ToolButton> buttons);
   void BuildHelpBar();
@@ -132,6 +135,8 @@ class CMainFrame : public QMainWindow, public IStatusText {
   // The file menu's list of recent files: a submenu filled from the profile as it opens; each
   // entry sends its command (57616 for the newest) along the route.
   QAction* BuildRecentFilesMenu(const QString& label, QMenu* parent);
+  // The window menu's cascade of the document windows that are not minimised.
+  void CascadeWindows();
   void ArrangeIcons();
   void DockSideToolbars();
   std::vector<CCommandTarget*> Route() const;
@@ -139,6 +144,9 @@ class CMainFrame : public QMainWindow, public IStatusText {
   void OnToggleBar(QToolBar* bar, const char* action);
   void OnSwapEditAndBar(const char* action);
   void OnEditBarSide();
+  // Shows the status tip of a disabled menu item under the pointer, or takes the last such tip
+  // away again.
+  void ShowDisabledItemTip(const QAction* item);
   void OnAskQuestion();
   void OnHelpTopics();
   void OnUpdateStatusOperation();
@@ -164,12 +172,13 @@ class CMainFrame : public QMainWindow, public IStatusText {
   QPushButton* m_ask = nullptr;
   std::vector<QToolButton*> m_helpButtons;
   QWidget* m_helpSpacer = nullptr;
-  std::vector<QLabel*> m_panes;  // panes 1-6
+  std::vector<QLabel*> m_panes;     // panes 1-6
   QPointer<CPertDoc> m_statusPlan;  // the plan whose figures the panes show
   QTimer* m_idle = nullptr;
   int m_editBarPosition = 0;
   int m_lookId = 216;
   bool m_ownsUserFiles = false;
+  bool m_disabledTipShown = false;
   bool m_destroyed = false;
   bool m_created = false;
 };

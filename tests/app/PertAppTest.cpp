@@ -300,6 +300,20 @@ TEST(AppCommands, WebPagesOpenThroughTheOpenerAfterReporting) {
   EXPECT_EQ(env.urls.size(), 6);
 }
 
+// About names the program and its version in an information box.
+TEST(AppCommands, AboutShowsTheProgramsNameAndVersion) {
+  RecordingEnvironment env;
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({}));
+  ASSERT_FALSE(app.ProductName().isEmpty());
+  env.prompt.texts.clear();
+  EXPECT_TRUE(app.OnCommand(CPertApp::ID_APP_ABOUT));
+  EXPECT_EQ(
+      env.prompt.texts,
+      QStringList({QString::fromUtf8(kAboutText).arg(app.ProductName(), app.ProductVersion())}));
+  app.ExitInstance();
+}
+
 // The file menu's recent files list the profile's plans, the newest first; an entry opens its
 // plan, and one that no longer opens leaves the list.
 TEST(AppCommands, RecentFileEntriesOpenTheirPlansAndForgetMissingOnes) {

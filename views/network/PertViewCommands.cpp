@@ -38,11 +38,6 @@ constexpr int kInsertTextButton = 33255;
 constexpr int kInsertPictureButton = 33256;
 // "组合显示": the selected works framed as one combined display.
 constexpr int kGroupDisplay = 33331;
-// "批量复制到楼层": only recorded; the floors are copied elsewhere.
-constexpr int kBatchCopyToFloors = 33257;
-// "查找替换" and "网图检查": enabled, and they do nothing.
-constexpr int kFindReplace = 33026;
-constexpr int kNetworkCheck = 33150;
 // "优化网一", "优化网二", "优化网三": the optimisation level. Only the menu's mark reads it, and
 // the plan's file does not keep it.
 constexpr int kOptimizeLevels[] = {32790, 32791, 32892};
@@ -122,11 +117,6 @@ bool CPertView::RunCommand(int id) {
     case kGroupDisplay:
       OnGroupDisplay();
       return true;
-    case kBatchCopyToFloors:
-      LogUsageEvent(QByteArrayLiteral("楼层批量复制"), QByteArray());
-      return true;
-    case kFindReplace:
-    case kNetworkCheck:
     case kSummaryDisplay:
       return true;
     default:
@@ -182,11 +172,6 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
     case kGroupDisplay:
       state.enabled = doc_ != nullptr && CanGroupDisplay();
       return true;
-    case kBatchCopyToFloors:
-      state.enabled = !selection_.empty();
-      return true;
-    case kFindReplace:
-    case kNetworkCheck:
     case kSummaryDisplay:
       state.enabled = true;
       return true;

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "model/elements/TextAnnotation.h"
 #include "model/tracker/MultiRectTracker.h"
 #include "views/ViewTexts.h"
+#include "views/dialogs/FileDialog.h"
 #include "views/tools/PropertySteps.h"
 #include "views/tools/ToolHost.h"
 
@@ -225,8 +225,8 @@ void OnInsertPictureAnnotation(IToolHost& view) {
   const CPertDoc* doc = view.GetDocument();
   const QString folder = PictureDialogFolder(QCoreApplication::applicationDirPath(),
                                              doc ? doc->GetPathName() : QString());
-  const QStringList paths = QFileDialog::getOpenFileNames(
-      view.DialogParent(), QString(), folder, QString::fromUtf8(viewtexts::kPictureFilter));
+  const QStringList paths = filedialog::OpenFileNames(view.DialogParent(), QString(), folder,
+                                                      QString::fromUtf8(viewtexts::kPictureFilter));
   if (!paths.isEmpty()) InsertPictureFiles(view, paths);
   view.Invalidate();
 }

@@ -16,9 +16,11 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
@@ -411,6 +413,47 @@ TEST_F(ChildInFrameTest, WholeNetworkShowsTheEditToolbarAndBarFormatTheBarToolba
   EXPECT_FALSE(frame->Commands().Find(cmd::kLayoutWhole)->isChecked());
   // The bar-chart format disables the diagram forms.
   EXPECT_FALSE(frame->Commands().Find(cmd::kDiagramForm0)->isEnabled());
+}
+
+// Window > cascade: a single window fills the document area; several stand one step apart, all
+// inside the area, at two thirds of it at least, the active one on top and furthest down.
+TEST_F(ChildInFrameTest, CascadeGivesEveryWindowAUsefulSize) {
+  CPertDoc second;
+  CPertDoc third;
+  ASSERT_TRUE(second.OnNewDocument());
+  ASSERT_TRUE(third.OnNewDocument());
+  auto frame = harness.MakeFrame();
+  frame->resize(1200, 900);
+  frame->show();
+  frame->AddDocumentWindow(new CChildFrame(doc));
+  ASSERT_TRUE(frame->Commands().Execute(cmd::kWindowCascade));
+  QMdiArea* mdi = frame->MdiArea();
+  const QRect area(QPoint(0, 0), mdi->viewport()->size());
+  ASSERT_GT(area.width(), 600);
+  QMdiSubWindow* only = mdi->subWindowList().front();
+  EXPECT_FALSE(only->isMaximized());
+  EXPECT_EQ(only->geometry(), area);
+
+  frame->AddDocumentWindow(new CChildFrame(second));
+  frame->AddDocumentWindow(new CChildFrame(third));
+  QMdiSubWindow* active = mdi->activeSubWindow();
+  ASSERT_TRUE(frame->Commands().Execute(cmd::kWindowCascade));
+  const QList<QMdiSubWindow*> stack = mdi->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_EQ(stack.size(), 3);
+  for (int i = 0; i < stack.size(); ++i) {
+    SCOPED_TRACE(i);
+    const QRect r = stack[i]->geometry();
+    EXPECT_FALSE(stack[i]->isMaximized());
+    EXPECT_TRUE(area.contains(r));
+    EXPECT_GE(r.width() * 3, area.width() * 2);
+    EXPECT_GE(r.height() * 3, area.height() * 2);
+    if (i > 0) {
+      EXPECT_GT(r.left(), stack[i - 1]->geometry().left());
+      EXPECT_GT(r.top(), stack[i - 1]->geometry().top());
+    }
+  }
+  EXPECT_EQ(stack.back(), active);
+  EXPECT_EQ(mdi->activeSubWindow(), active);
 }
 
 TEST_F(ChildInFrameTest, DiagramFormsFollowTheComboAndTheMenu) {
@@ -1039,12 +1082,7 @@ TEST_F(PlanCommandsInFrameTest, RecordingOnlyCommandsAndAnnotationFormsFollowThe
   ASSERT_NE(view, nullptr);
   CCommandRegistry& commands = shown_frame->Commands();
   ASSERT_TRUE(commands.Execute(cmd::kLayoutWhole));
-  EXPECT_TRUE(commands.QueryState(33026).enabled);
-  EXPECT_TRUE(commands.QueryState(33150).enabled);
-  EXPECT_TRUE(commands.Execute(33150));
-  EXPECT_FALSE(commands.QueryState(33257).enabled);
   view->SelectWork(first, false, false);
-  ASSERT_TRUE(commands.QueryState(33257).enabled);
   struct : IUsageListener {
     std::vector<QByteArray> actions;
     void OnUsageEvent(const QByteArray& action, const QByteArray&) override {
@@ -1052,7 +1090,6 @@ TEST_F(PlanCommandsInFrameTest, RecordingOnlyCommandsAndAnnotationFormsFollowThe
     }
   } heard;
   ShellServices::SetUsageListener(&heard);
-  ASSERT_TRUE(commands.Execute(33257));
   ASSERT_TRUE(commands.Execute(33031));
   ASSERT_TRUE(commands.Execute(33030));
   // The optimisation level marks the chosen item only; the summary display does nothing.
@@ -1067,8 +1104,8 @@ TEST_F(PlanCommandsInFrameTest, RecordingOnlyCommandsAndAnnotationFormsFollowThe
   EXPECT_TRUE(commands.QueryState(33019).enabled);
   EXPECT_EQ(doc.IsModified(), modified);
   ShellServices::SetUsageListener(nullptr);
-  EXPECT_EQ(heard.actions, (std::vector<QByteArray>{"楼层批量复制", "放大网络图", "缩小网络图",
-                                                    "优化网三", "优化网二"}));
+  EXPECT_EQ(heard.actions,
+            (std::vector<QByteArray>{"放大网络图", "缩小网络图", "优化网三", "优化网二"}));
 
   static constexpr struct {
     int form;
@@ -1085,6 +1122,101 @@ TEST_F(PlanCommandsInFrameTest, RecordingOnlyCommandsAndAnnotationFormsFollowThe
     EXPECT_EQ(view->interaction().current_tool == EditTool::kAnnotation, f.annotations);
   }
   EXPECT_FALSE(commands.Find(cmd::kShowSplitLines)->text().isEmpty());
+}
+
+// The commands this version has no dialog or function for are disabled in a window with a plan
+// (a work selected too), say so in the status bar when the pointer rests on them, and run
+// nothing.
+TEST_F(PlanCommandsInFrameTest, CommandsWithoutADialogAreDisabledAndSaySo) {
+  CPertView* view = ShowTwoWorks();
+  ASSERT_NE(view, nullptr);
+  view->SelectWork(first, false, false);
+  CCommandRegistry& commands = shown_frame->Commands();
+  static constexpr struct {
+    int id;
+    bool dialog;
+  } kCases[] = {
+      {1214, true},  {33026, true},  {33150, false}, {33257, true}, {32923, true},  {33309, true},
+      {33311, true}, {33312, true},  {33310, false}, {33308, true}, {33303, false}, {33338, true},
+      {33306, true}, {33039, true},  {32773, true},  {33253, true}, {33111, true},  {33110, true},
+      {33186, true}, {33187, true},  {33193, true},  {33194, true}, {33348, true},  {33120, true},
+      {33129, true}, {33132, false},
+  };
+  // The floor settings belong to the floor chart: the test asks there.
+  doc.pert_prop->pert_mode = ToInt(DiagramForm::kFloorProgress);
+  shown_frame->UpdateCommandUi();
+  events.clear();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.id);
+    const QString tip = QString::fromUtf8(c.dialog ? "此版本没有该对话框" : "此版本不提供该功能");
+    QAction* action = commands.Find(c.id);
+    ASSERT_NE(action, nullptr);
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_EQ(action->statusTip(), tip);
+    EXPECT_FALSE(commands.Execute(c.id));
+    shown_frame->statusBar()->clearMessage();
+    action->showStatusText(shown_frame.get());
+    EXPECT_EQ(shown_frame->statusBar()->currentMessage(), tip);
+  }
+  EXPECT_TRUE(events.empty());
+  // A button of such a command says it in its tip too.
+  EXPECT_EQ(commands.Find(33039)->toolTip(),
+            QString::fromUtf8("网络图属性设置（此版本没有该对话框）"));
+}
+
+// The settings menu's print setup is the plan's page setup, as the toolbar's is.
+TEST_F(PlanCommandsInFrameTest, SettingsMenusPrintSetupOpensThePageSetup) {
+  ASSERT_NE(ShowTwoWorks(), nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  shown_frame->UpdateCommandUi();
+  EXPECT_TRUE(commands.Find(cmd::kSettingsPageSetup)->isEnabled());
+  bool pageSetup = false;
+  testsupport::OnModal([&pageSetup](QWidget* modal) {
+    pageSetup = qobject_cast<QPageSetupDialog*>(modal) != nullptr;
+    modal->close();
+  });
+  doc.pert_prop->is_show_splitline = 0;
+  ASSERT_TRUE(commands.Execute(cmd::kSettingsPageSetup));
+  EXPECT_TRUE(pageSetup);
+  // The page setup shows the page dividers on screen.
+  EXPECT_EQ(doc.pert_prop->is_show_splitline, 1);
+}
+
+// Every command whose state carries a mark shows it; the overdue card's and the plan
+// differences' items switch their settings and their marks follow.
+TEST_F(PlanCommandsInFrameTest, MarkedCommandsShowTheirMarksAndTheProgressSwitchesToggle) {
+  ASSERT_NE(ShowTwoWorks(), nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  CPertProp& prop = *doc.pert_prop;
+  prop.date_gap = 1;
+  prop.show_diff = 1;
+  shown_frame->UpdateCommandUi();
+  for (const int id : commands.Ids()) {
+    if (commands.QueryState(id).checked) {
+      EXPECT_TRUE(commands.Find(id)->isCheckable()) << id;
+    }
+  }
+  const struct {
+    int id;
+    int* setting;
+    const char* action;
+  } cases[] = {{33307, &prop.date_gap, "显示超期提示"}, {33315, &prop.show_diff, "显示计划差异"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    QAction* item = commands.Find(c.id);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item->isChecked());
+    doc.SetModifiedFlag(false);
+    events.clear();
+    ASSERT_TRUE(commands.Execute(c.id));
+    EXPECT_EQ(*c.setting, 0);
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(events, std::vector<QByteArray>{c.action});
+    ASSERT_TRUE(commands.Execute(c.id));
+    EXPECT_EQ(*c.setting, 1);
+    EXPECT_TRUE(item->isChecked());
+  }
 }
 
 // "关闭" closes the active document window; "分割" shows the overview above the network view.

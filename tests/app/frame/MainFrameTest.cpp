@@ -9,10 +9,17 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QtEndian>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "FrameTestSupport.h"
 #include "app/frame/CommandIds.h"
@@ -182,7 +189,7 @@ TEST_F(MainFrameTest, MenusToolbarsAndKeysShareOneCommandTable) {
   EXPECT_EQ(titles, QString::fromUtf8("文件[&F] 编辑[&E] 插入[&I] 显示[&V] 管控[&M] 设置[&U] "
                                       "窗口[&W] 学习资料[&H]")
                         .split(' '));
-  // Ctrl+P prints; the insert-picture item only shows the keys as text.
+  // Ctrl+P prints.
   int ctrlP = 0;
   for (QAction* action : frame->findChildren<QAction*>()) {
     if (action->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+P")))) {
@@ -191,7 +198,6 @@ TEST_F(MainFrameTest, MenusToolbarsAndKeysShareOneCommandTable) {
     }
   }
   EXPECT_EQ(ctrlP, 1);
-  EXPECT_EQ(frame->Commands().Find(33252)->text(), QString::fromUtf8("插入图片[&P]\tCtrl+P"));
   // The toolbar button and the menu item are one action.
   EXPECT_TRUE(frame->MainToolbar()->actions().contains(frame->Commands().Find(57600)));
   EXPECT_EQ(frame->Commands().Find(57600)->toolTip(), QString::fromUtf8("新网络图"));
@@ -204,6 +210,74 @@ TEST_F(MainFrameTest, MenusToolbarsAndKeysShareOneCommandTable) {
   EXPECT_EQ(frame->FormCombo()->count(), 8);
   EXPECT_EQ(frame->FormatToolbar()->widgetForAction(frame->FormatToolbar()->actions().at(6)),
             static_cast<QWidget*>(frame->FormCombo()));
+}
+
+// A letter a menu shows in brackets is the item's mnemonic, and no other item of its menu has
+// it; the keys an item shows after its label start a command, no keys show on two items, and no
+// keys start two commands.
+TEST_F(MainFrameTest, MenuLettersAndKeysEachDoWhatTheyShow) {
+  auto frame = harness.MakeFrame();
+  std::map<QString, std::set<int>> commandsOfKeys;
+  for (QAction* action : frame->findChildren<QAction*>())
+    for (const QKeySequence& keys : action->shortcuts())
+      commandsOfKeys[keys.toString()].insert(action->data().toInt());
+  for (const auto& [keys, ids] : commandsOfKeys) EXPECT_EQ(ids.size(), 1u) << keys.toStdString();
+
+  const QRegularExpression shownLetter(QStringLiteral("[\\[(][A-Z][\\])]"));
+  std::set<QString> shownKeys;
+  std::function<void(const QString&, const QList<QAction*>&)> walk =
+      [&](const QString& path, const QList<QAction*>& items) {
+        std::set<QKeySequence> letters;
+        for (QAction* item : items) {
+          if (item->isSeparator()) continue;
+          const QString label = item->text().section(QLatin1Char('\t'), 0, 0);
+          const QString keys = item->text().section(QLatin1Char('\t'), 1);
+          const std::string where = (path + QStringLiteral(" > ") + label).toStdString();
+          EXPECT_FALSE(label.contains(shownLetter)) << where;
+          // The status bar names the item without the mark of its letter.
+          EXPECT_FALSE(item->statusTip().contains(QLatin1Char('&'))) << where;
+          const QKeySequence letter = QKeySequence::mnemonic(item->text());
+          if (!letter.isEmpty()) {
+            EXPECT_TRUE(letters.insert(letter).second) << where;
+          }
+          if (!keys.isEmpty()) {
+            const QString portable = QKeySequence(keys).toString();
+            EXPECT_TRUE(commandsOfKeys.count(portable)) << where;
+            EXPECT_TRUE(shownKeys.insert(portable).second) << where;
+          }
+          if (item->menu()) walk(path + QStringLiteral(" > ") + label, item->menu()->actions());
+        }
+      };
+  walk(QStringLiteral("菜单"), frame->menuBar()->actions());
+  // Insert text has its own keys; insert picture shows none.
+  EXPECT_TRUE(frame->Commands().Find(33251)->shortcuts().contains(QKeySequence("Ctrl+I")));
+  EXPECT_EQ(frame->Commands().Find(33252)->text(), QString::fromUtf8("插入图片[&P]"));
+}
+
+// The pointer resting on a disabled menu item shows the item's status tip, which says why it is
+// disabled; leaving the item takes the tip away.
+TEST_F(MainFrameTest, DisabledMenuItemsShowWhyUnderThePointer) {
+  auto frame = harness.MakeFrame();
+  frame->show();
+  frame->UpdateCommandUi();
+  QAction* item = frame->Commands().Find(1214);
+  ASSERT_NE(item, nullptr);
+  ASSERT_FALSE(item->isEnabled());
+  QMenu* menu = nullptr;
+  for (QMenu* candidate : frame->findChildren<QMenu*>())
+    if (candidate->actions().contains(item)) menu = candidate;
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(10, 10));
+  const auto moveTo = [menu](const QPoint& at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(menu->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+  };
+  moveTo(menu->actionGeometry(item).center());
+  EXPECT_EQ(frame->statusBar()->currentMessage(), QString::fromUtf8("此版本没有该对话框"));
+  moveTo(QPoint(menu->width() + 50, menu->height() + 50));
+  EXPECT_EQ(frame->statusBar()->currentMessage(), QString());
+  menu->hide();
 }
 
 TEST_F(MainFrameTest, EveryLookIsTheOneStyleAndIsWrittenBack) {

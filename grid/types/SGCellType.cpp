@@ -12,6 +12,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -127,6 +128,50 @@ int CSGCellType::AdvanceOf(FontTexts& texts, const QString& text) {
   TextEntry& entry = EntryOf(texts, text);
   if (entry.advance < 0) entry.advance = texts.metrics.horizontalAdvance(text);
   return entry.advance;
+}
+
+namespace {
+
+// The ascent and descent of the line `text` makes in `font`: the largest of every face that
+// draws one of its characters, as a text layout (and so a static text) places the line.
+std::pair<qreal, qreal> LineExtent(const QFont& font, const QString& text,
+                                   const QPaintDevice* device) {
+  QTextLayout layout(text, font, device);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setLineWidth(1e6);
+  layout.endLayout();
+  if (!line.isValid()) return {0, 0};
+  return {line.ascent(), line.descent()};
+}
+
+}  // namespace
+
+CSGCellType::TextLine CSGCellType::LineOf(const QFont& font, const QString& text,
+                                          const QPaintDevice* device) {
+  const QFontMetrics fm = device ? QFontMetrics(font, device) : QFontMetrics(font);
+  TextLine line{fm.height(), fm.ascent()};
+  if (text.isEmpty()) return line;
+  const auto [ascent, descent] = LineExtent(font, text, device);
+  // A text the font draws alone keeps the font's own rounded height and baseline.
+  const int above = std::max(fm.ascent(), int(std::lround(ascent)));
+  const int below = std::max(fm.descent(), int(std::lround(descent)));
+  line.height = fm.height() + (above - fm.ascent()) + (below - fm.descent());
+  line.ascent = above;
+  return line;
+}
+
+CSGCellType::TextLine CSGCellType::KeptLineOf(FontTexts& texts, const QString& text) {
+  TextEntry& entry = EntryOf(texts, text);
+  if (entry.ascent < 0) {
+    const auto [ascent, descent] = LineExtent(texts.font, text, nullptr);
+    entry.ascent = ascent;
+    entry.descent = descent;
+  }
+  const QFontMetrics& fm = texts.metrics;
+  const int above = std::max(fm.ascent(), int(std::lround(entry.ascent)));
+  const int below = std::max(fm.descent(), int(std::lround(entry.descent)));
+  return TextLine{fm.height() + (above - fm.ascent()) + (below - fm.descent()), above};
 }
 
 QString CSGCellType::ShownText(CSGCell* cell) const {
@@ -391,7 +436,11 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
   const QFontMetrics fm = printing ? QFontMetrics(font, dc->device()) : kept.metrics;
   const short align = cell->GetAlignment();
   const int margin = sheet.text_margin;
-  const int th = fm.height();
+  // On screen a line is placed by the faces that draw it; a printed line keeps its font's own
+  // metrics, as the page's batched plain cells do.
+  const TextLine line =
+      printing || (ex & kExWordWrap) ? TextLine{fm.height(), fm.ascent()} : KeptLineOf(kept, text);
+  const int th = line.height;
   const int y = TextTop(align, rect, th);
   dc->setPen(textColor);
 
@@ -416,7 +465,7 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
   } else if (ex & kExEllipsis) {
     const int x = rect.x() + 3;
     const QString cut = fm.elidedText(text, Qt::ElideRight, std::max(0, rect.right() + 1 - x));
-    dc->drawText(x, y + fm.ascent(), cut);
+    dc->drawText(x, y + line.ascent, cut);
   } else {
     // The text's own left edge lies `offset` left of this cell when it runs in from there.
     const int tl = textRect.left(), tr = textRect.right() + 1;
@@ -435,7 +484,7 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
         dc->setClipRect(clip, Qt::IntersectClip);
       }
       if (printing) {
-        dc->drawText(x, y + fm.ascent(), text);
+        dc->drawText(x, y + line.ascent, text);
       } else {
         TextEntry& entry = EntryOf(kept, text);
         if (!entry.laid_out) {

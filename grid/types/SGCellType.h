@@ -121,6 +121,10 @@ class CSGCellType {
     QStaticText layout;
     bool laid_out = false;
     int advance = -1;
+    // The line the text makes: how far it reaches above and below its baseline (negative
+    // until measured).
+    qreal ascent = -1;
+    qreal descent = 0;
   };
   struct FontTexts {
     QFont font;
@@ -130,6 +134,15 @@ class CSGCellType {
   FontTexts& TextsOf(const QFont& font);
   TextEntry& EntryOf(FontTexts& texts, const QString& text);
   int AdvanceOf(FontTexts& texts, const QString& text);
+  // The height of the line a one-line text makes and its baseline below the line's top. A
+  // character the font lacks (Chinese in a Latin font) is drawn by another face, whose own
+  // ascent and descent the line takes: the text is placed by the faces that draw it.
+  struct TextLine {
+    int height = 0;
+    int ascent = 0;
+  };
+  static TextLine LineOf(const QFont& font, const QString& text, const QPaintDevice* device);
+  TextLine KeptLineOf(FontTexts& texts, const QString& text);
   // The text a cell shows: its label when the type or the cell asks for labels, else its text.
   QString ShownText(CSGCell* cell) const;
   // The size a bitmap is drawn in within a rectangle (see DrawBitmap).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -249,6 +250,45 @@ TEST(SGCellType, GreyLabelWrappedAndCutTexts) {
   const QRect ink = CtInk(cutImage, cutImage.rect(), CtDark);
   EXPECT_LE(ink.height(), line);
   EXPECT_GE(ink.left(), 3);
+}
+
+TEST(SGCellType, ChineseTextInALatinFontIsCentredByTheFaceThatDrawsIt) {
+  // DejaVu Sans has no Chinese glyphs: another face draws them, reaching higher and lower than
+  // the cell's font. Centred in a 20-pixel cell, the ink stays centred, plain or cut with an
+  // ellipsis, Chinese alone, mixed or Latin alone.
+  CtSheet sheet(1, 1, 120);
+  sheet.grid.EnableGridLines(0);
+  QFont latin(QStringLiteral("DejaVu Sans"));
+  latin.setPixelSize(13);
+  ASSERT_EQ(QFontInfo(latin).family(), QStringLiteral("DejaVu Sans"));
+  sheet.grid.GetGridInfo()->default_font = latin;
+  struct Case {
+    const char* what;
+    QString text;
+    int style;
+  };
+  const Case cases[] = {
+      {"Chinese", QStringLiteral("工作"), 0},
+      {"mixed", QStringLiteral("工作 20"), 0},
+      {"digits", QStringLiteral("20"), 0},
+      {"Chinese cut with an ellipsis", QStringLiteral("施工准备工作"), 0x4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QImage image = CtCanvas(120, 20);
+    QPainter painter(&image);
+    CSGCell cell;
+    cell.SetText(c.text);
+    cell.SetAlignment(0x20);
+    if (c.style) cell.SetCellTypeEx(c.style);
+    sheet.Type().OnDraw(&painter, image.rect(), 0, 0, &cell, 0, 0);
+    painter.end();
+    const QRect ink = CtInk(image, image.rect(), CtDark);
+    ASSERT_FALSE(ink.isEmpty());
+    // The ink's middle lies within a pixel and a half of the cell's (10 - 0.5).
+    EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, 9.5, 1.5)
+        << "ink " << ink.top() << " to " << ink.bottom();
+  }
 }
 
 TEST(SGCellType, PrintingScalesTheCellToThePage) {

@@ -130,48 +130,21 @@ int CSGCellType::AdvanceOf(FontTexts& texts, const QString& text) {
   return entry.advance;
 }
 
-namespace {
-
-// The ascent and descent of the line `text` makes in `font`: the largest of every face that
-// draws one of its characters, as a text layout (and so a static text) places the line.
-std::pair<qreal, qreal> LineExtent(const QFont& font, const QString& text,
-                                   const QPaintDevice* device) {
-  QTextLayout layout(text, font, device);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  if (line.isValid()) line.setLineWidth(1e6);
-  layout.endLayout();
-  if (!line.isValid()) return {0, 0};
-  return {line.ascent(), line.descent()};
-}
-
-}  // namespace
-
-CSGCellType::TextLine CSGCellType::LineOf(const QFont& font, const QString& text,
-                                          const QPaintDevice* device) {
-  const QFontMetrics fm = device ? QFontMetrics(font, device) : QFontMetrics(font);
-  TextLine line{fm.height(), fm.ascent()};
-  if (text.isEmpty()) return line;
-  const auto [ascent, descent] = LineExtent(font, text, device);
-  // A text the font draws alone keeps the font's own rounded height and baseline.
-  const int above = std::max(fm.ascent(), int(std::lround(ascent)));
-  const int below = std::max(fm.descent(), int(std::lround(descent)));
-  line.height = fm.height() + (above - fm.ascent()) + (below - fm.descent());
-  line.ascent = above;
-  return line;
-}
-
-CSGCellType::TextLine CSGCellType::KeptLineOf(FontTexts& texts, const QString& text) {
+qreal CSGCellType::LayoutAscentOf(FontTexts& texts, const QString& text) {
   TextEntry& entry = EntryOf(texts, text);
-  if (entry.ascent < 0) {
-    const auto [ascent, descent] = LineExtent(texts.font, text, nullptr);
-    entry.ascent = ascent;
-    entry.descent = descent;
+  if (entry.layout_ascent < 0) {
+    // Laid out as a static text lays itself out: one line, leading included.
+    QTextLayout layout(text, texts.font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+      line.setLeadingIncluded(true);
+      line.setLineWidth(1e6);
+    }
+    layout.endLayout();
+    entry.layout_ascent = line.isValid() ? line.ascent() : texts.metrics.ascent();
   }
-  const QFontMetrics& fm = texts.metrics;
-  const int above = std::max(fm.ascent(), int(std::lround(entry.ascent)));
-  const int below = std::max(fm.descent(), int(std::lround(entry.descent)));
-  return TextLine{fm.height() + (above - fm.ascent()) + (below - fm.descent()), above};
+  return entry.layout_ascent;
 }
 
 QString CSGCellType::ShownText(CSGCell* cell) const {
@@ -436,11 +409,7 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
   const QFontMetrics fm = printing ? QFontMetrics(font, dc->device()) : kept.metrics;
   const short align = cell->GetAlignment();
   const int margin = sheet.text_margin;
-  // On screen a line is placed by the faces that draw it; a printed line keeps its font's own
-  // metrics, as the page's batched plain cells do.
-  const TextLine line =
-      printing || (ex & kExWordWrap) ? TextLine{fm.height(), fm.ascent()} : KeptLineOf(kept, text);
-  const int th = line.height;
+  const int th = fm.height();
   const int y = TextTop(align, rect, th);
   dc->setPen(textColor);
 
@@ -465,7 +434,7 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
   } else if (ex & kExEllipsis) {
     const int x = rect.x() + 3;
     const QString cut = fm.elidedText(text, Qt::ElideRight, std::max(0, rect.right() + 1 - x));
-    dc->drawText(x, y + line.ascent, cut);
+    dc->drawText(x, y + fm.ascent(), cut);
   } else {
     // The text's own left edge lies `offset` left of this cell when it runs in from there.
     const int tl = textRect.left(), tr = textRect.right() + 1;
@@ -484,7 +453,7 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
         dc->setClipRect(clip, Qt::IntersectClip);
       }
       if (printing) {
-        dc->drawText(x, y + line.ascent, text);
+        dc->drawText(x, y + fm.ascent(), text);
       } else {
         TextEntry& entry = EntryOf(kept, text);
         if (!entry.laid_out) {
@@ -493,7 +462,8 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
           entry.layout.prepare(QTransform(), font);
           entry.laid_out = true;
         }
-        dc->drawStaticText(x, y, entry.layout);
+        // The layout's baseline lies its own ascent below the point it is drawn at.
+        dc->drawStaticText(QPointF(x, y + fm.ascent() - LayoutAscentOf(kept, text)), entry.layout);
       }
       if (!fits) dc->restore();
     }

@@ -121,10 +121,9 @@ class CSGCellType {
     QStaticText layout;
     bool laid_out = false;
     int advance = -1;
-    // The line the text makes: how far it reaches above and below its baseline (negative
-    // until measured).
-    qreal ascent = -1;
-    qreal descent = 0;
+    // How far below its top the text's own layout puts its baseline: the largest ascent of the
+    // faces that draw it (negative until measured).
+    qreal layout_ascent = -1;
   };
   struct FontTexts {
     QFont font;
@@ -134,15 +133,11 @@ class CSGCellType {
   FontTexts& TextsOf(const QFont& font);
   TextEntry& EntryOf(FontTexts& texts, const QString& text);
   int AdvanceOf(FontTexts& texts, const QString& text);
-  // The height of the line a one-line text makes and its baseline below the line's top. A
-  // character the font lacks (Chinese in a Latin font) is drawn by another face, whose own
-  // ascent and descent the line takes: the text is placed by the faces that draw it.
-  struct TextLine {
-    int height = 0;
-    int ascent = 0;
-  };
-  static TextLine LineOf(const QFont& font, const QString& text, const QPaintDevice* device);
-  TextLine KeptLineOf(FontTexts& texts, const QString& text);
+  // How far below the top of a laid-out one-line text its baseline lies. A character the font
+  // lacks (Chinese in a Latin font) is drawn by another face, and the layout takes that face's
+  // ascent when it is larger; drawing places the layout so that every face writes on the
+  // font's own baseline, as text drawn at a point (and so printed text) does.
+  qreal LayoutAscentOf(FontTexts& texts, const QString& text);
   // The text a cell shows: its label when the type or the cell asks for labels, else its text.
   QString ShownText(CSGCell* cell) const;
   // The size a bitmap is drawn in within a rectangle (see DrawBitmap).

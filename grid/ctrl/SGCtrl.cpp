@@ -4,6 +4,7 @@
 #include "grid/ctrl/SGCtrl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLayout>
 #include <QMenu>
@@ -588,6 +589,13 @@ void CSGCtrl::paintEvent(QPaintEvent*) {
 void CSGCtrl::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   if (created_) grid_->setFocus();
+}
+
+void CSGCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  if (sheet_->popup_menu && event->reason() == QContextMenuEvent::Mouse)
+    event->accept();
+  else
+    event->ignore();
 }
 
 void CSGCtrl::changeEvent(QEvent* event) {

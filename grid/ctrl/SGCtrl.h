@@ -500,6 +500,9 @@ class CSGCtrl : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // With the sheet's pop-up menu on, the right press already opened the control's menu; the
+  // windows behind the control open none of theirs.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // Makes `sheet` the one every operation and every component window works on.

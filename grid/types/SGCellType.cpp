@@ -12,6 +12,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -128,6 +129,23 @@ int CSGCellType::AdvanceOf(FontTexts& texts, const QString& text) {
   TextEntry& entry = EntryOf(texts, text);
   if (entry.advance < 0) entry.advance = texts.metrics.horizontalAdvance(text);
   return entry.advance;
+}
+
+qreal CSGCellType::LayoutAscentOf(FontTexts& texts, const QString& text) {
+  TextEntry& entry = EntryOf(texts, text);
+  if (entry.layout_ascent < 0) {
+    // Laid out as a static text lays itself out: one line, leading included.
+    QTextLayout layout(text, texts.font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+      line.setLeadingIncluded(true);
+      line.setLineWidth(1e6);
+    }
+    layout.endLayout();
+    entry.layout_ascent = line.isValid() ? line.ascent() : texts.metrics.ascent();
+  }
+  return entry.layout_ascent;
 }
 
 QString CSGCellType::ShownText(CSGCell* cell) const {
@@ -450,7 +468,8 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
           entry.layout.prepare(QTransform(), font);
           entry.laid_out = true;
         }
-        dc->drawStaticText(x, y, entry.layout);
+        // The layout's baseline lies its own ascent below the point it is drawn at.
+        dc->drawStaticText(QPointF(x, y + fm.ascent() - LayoutAscentOf(kept, text)), entry.layout);
       }
       if (!fits) dc->restore();
     }

@@ -121,6 +121,9 @@ class CSGCellType {
     QStaticText layout;
     bool laid_out = false;
     int advance = -1;
+    // How far below its top the text's own layout puts its baseline: the largest ascent of the
+    // faces that draw it (negative until measured).
+    qreal layout_ascent = -1;
   };
   struct FontTexts {
     QFont font;
@@ -130,6 +133,11 @@ class CSGCellType {
   FontTexts& TextsOf(const QFont& font);
   TextEntry& EntryOf(FontTexts& texts, const QString& text);
   int AdvanceOf(FontTexts& texts, const QString& text);
+  // How far below the top of a laid-out one-line text its baseline lies. A character the font
+  // lacks (Chinese in a Latin font) is drawn by another face, and the layout takes that face's
+  // ascent when it is larger; drawing places the layout so that every face writes on the
+  // font's own baseline, as text drawn at a point (and so printed text) does.
+  qreal LayoutAscentOf(FontTexts& texts, const QString& text);
   // The text a cell shows: its label when the type or the cell asks for labels, else its text.
   QString ShownText(CSGCell* cell) const;
   // The size a bitmap is drawn in within a rectangle (see DrawBitmap).

@@ -44,6 +44,22 @@ void Angles(QPainter* dc, const QRect& r, const QColor& upperLeft, const QColor&
 
 int StateOf(CSGCell* cell) { return std::max(0, int(cell->GetNumber())); }
 
+// Fills one square a pixel for every drawn pixel of `image`, runs of one colour along a row as
+// one rectangle.
+void PrintPixels(QPainter* dc, const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    int x = 0;
+    while (x < image.width()) {
+      const QRgb colour = image.pixel(x, y);
+      int end = x + 1;
+      while (end < image.width() && image.pixel(end, y) == colour) ++end;
+      if (qAlpha(colour) > 0)
+        dc->fillRect(QRectF(x, y, end - x, 1), QColor::fromRgba(qUnpremultiply(colour)));
+      x = end;
+    }
+  }
+}
+
 }  // namespace
 
 // A check box is not edited as text and its caption never runs on into its neighbours.
@@ -124,61 +140,30 @@ void CSGCheckBoxType::OnDraw(QPainter* dc, const QRect& rect, int col, int row, 
     themed = SGXPThemes::DrawBackground(
         window, dc, part, SGXPThemes::StateFromFlags(selected, current) | disabled, box);
   }
-  if (!themed && box.width() >= 6) {
-    const QColor ink = lit ? QColor(Qt::white) : QColor(Qt::black);
-    QRect inside = box.adjusted(1, 1, -1, -1);
-    dc->save();
-    dc->setRenderHint(QPainter::Antialiasing, false);
-    if (style & kRound) {
-      dc->setPen(QPen(ink, 0));
-      dc->setBrush(Qt::NoBrush);
-      dc->drawEllipse(box.adjusted(0, 0, -1, -1));
-    } else if (style & kSunken) {
-      Angles(dc, box, ShadowColor(), LightColor());
-      Angles(dc, inside, Qt::black, FaceColor());
-      inside.adjust(1, 1, -1, -1);
-    } else if (style & kRaised) {
-      Angles(dc, box, LightColor(), Qt::black);
-      Angles(dc, inside, FaceColor(), ShadowColor());
-      inside.adjust(1, 1, -1, -1);
-    } else {
-      Angles(dc, box, ink, ink);
-    }
-    if ((state > 1 && !(style & kRound)) || cell->GetReadOnly() == 1) FillDither(dc, inside);
-    if (state > 0) {
-      const QColor mark = state > 1 ? ShadowColor() : ink;
-      const bool doubled = box.width() >= 10;
-      if (style & kRound) {
-        dc->setPen(Qt::NoPen);
-        dc->setBrush(mark);
-        dc->drawEllipse(box.adjusted(3, 3, -4, -4));
-      } else if (style & kTick) {
-        // A short stroke down to the right from the lower left, then a long one up to the upper
-        // right.
-        const QRect t = inside.adjusted(1, 1, -1, -1);
-        const QPoint corner(t.left() + t.width() / 3, t.bottom());
-        const QPoint points[3] = {QPoint(t.left(), corner.y() - t.width() / 3), corner,
-                                  QPoint(t.right(), t.top())};
-        dc->setPen(QPen(mark, 0));
-        dc->drawPolyline(points, 3);
-        if (doubled) {
-          dc->translate(0, -1);
-          dc->drawPolyline(points, 3);
-          dc->translate(0, 1);
+  if (!themed) {
+    const bool readOnly = cell->GetReadOnly() == 1;
+    if (!printing) {
+      if (box.width() >= 6) PaintBox(dc, box, style, state, lit, readOnly);
+    } else if (print_scale_ > 0) {
+      // Printed, the box is the screen's box grown to the page pixel for pixel: the same
+      // frame, mark and dither in the same proportions, not lines one printer unit wide in a
+      // box a few units across.
+      const int pixels = std::min(kMaxBox, int(std::lround(box.height() / print_scale_)));
+      if (pixels >= 6) {
+        const QRect screenBox(0, 0, (style & kRound) ? pixels + 1 : pixels, pixels);
+        QImage shown(screenBox.size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        {
+          QPainter screen(&shown);
+          PaintBox(&screen, screenBox, style, state, lit, readOnly);
         }
-      } else {
-        const QRect x = inside.adjusted(1, 1, -1, -1);
-        for (int i = 0; i < x.height(); ++i) {
-          Pixel(dc, x.left() + i, x.top() + i, mark);
-          Pixel(dc, x.right() - i, x.top() + i, mark);
-          if (doubled && i + 1 < x.width()) {
-            Pixel(dc, x.left() + i + 1, x.top() + i, mark);
-            Pixel(dc, x.right() - i - 1, x.top() + i, mark);
-          }
-        }
+        dc->save();
+        dc->translate(box.topLeft());
+        dc->scale(double(box.height()) / pixels, double(box.height()) / pixels);
+        PrintPixels(dc, shown);
+        dc->restore();
       }
     }
-    dc->restore();
   }
   if (!(style & kBoxOnly)) {
     QRect caption = inner;
@@ -188,6 +173,64 @@ void CSGCheckBoxType::OnDraw(QPainter* dc, const QRect& rect, int col, int row, 
     DrawText(dc, caption, 0, col, row, cell, selected, current);
     draw_label_ = keep;
   }
+}
+
+void CSGCheckBoxType::PaintBox(QPainter* dc, const QRect& box, int style, int state, bool lit,
+                               bool readOnly) const {
+  const QColor ink = lit ? QColor(Qt::white) : QColor(Qt::black);
+  QRect inside = box.adjusted(1, 1, -1, -1);
+  dc->save();
+  dc->setRenderHint(QPainter::Antialiasing, false);
+  if (style & kRound) {
+    dc->setPen(QPen(ink, 0));
+    dc->setBrush(Qt::NoBrush);
+    dc->drawEllipse(box.adjusted(0, 0, -1, -1));
+  } else if (style & kSunken) {
+    Angles(dc, box, ShadowColor(), LightColor());
+    Angles(dc, inside, Qt::black, FaceColor());
+    inside.adjust(1, 1, -1, -1);
+  } else if (style & kRaised) {
+    Angles(dc, box, LightColor(), Qt::black);
+    Angles(dc, inside, FaceColor(), ShadowColor());
+    inside.adjust(1, 1, -1, -1);
+  } else {
+    Angles(dc, box, ink, ink);
+  }
+  if ((state > 1 && !(style & kRound)) || readOnly) FillDither(dc, inside);
+  if (state > 0) {
+    const QColor mark = state > 1 ? ShadowColor() : ink;
+    const bool doubled = box.width() >= 10;
+    if (style & kRound) {
+      dc->setPen(Qt::NoPen);
+      dc->setBrush(mark);
+      dc->drawEllipse(box.adjusted(3, 3, -4, -4));
+    } else if (style & kTick) {
+      // A short stroke down to the right from the lower left, then a long one up to the upper
+      // right.
+      const QRect t = inside.adjusted(1, 1, -1, -1);
+      const QPoint corner(t.left() + t.width() / 3, t.bottom());
+      const QPoint points[3] = {QPoint(t.left(), corner.y() - t.width() / 3), corner,
+                                QPoint(t.right(), t.top())};
+      dc->setPen(QPen(mark, 0));
+      dc->drawPolyline(points, 3);
+      if (doubled) {
+        dc->translate(0, -1);
+        dc->drawPolyline(points, 3);
+        dc->translate(0, 1);
+      }
+    } else {
+      const QRect x = inside.adjusted(1, 1, -1, -1);
+      for (int i = 0; i < x.height(); ++i) {
+        Pixel(dc, x.left() + i, x.top() + i, mark);
+        Pixel(dc, x.right() - i, x.top() + i, mark);
+        if (doubled && i + 1 < x.width()) {
+          Pixel(dc, x.left() + i + 1, x.top() + i, mark);
+          Pixel(dc, x.right() - i - 1, x.top() + i, mark);
+        }
+      }
+    }
+  }
+  dc->restore();
 }
 
 bool CSGCheckBoxType::CanToggle(CSGCell* cell) {

@@ -43,6 +43,9 @@ class CSGCheckBoxType : public CSGCellType {
   static QRect PlaceBox(const QRect& rect, int alignment, int style, double scale = 1.0);
   // Fills `rect` with the grey dither of a third state or of a read-only box.
   void FillDither(QPainter* dc, const QRect& rect) const;
+  // The classic box in screen pixels: frame, cross, tick or dot, and the dither.
+  void PaintBox(QPainter* dc, const QRect& box, int style, int state, bool lit,
+                bool readOnly) const;
 
  private:
   // The cell's state moved on by one (modulo 3 or 2), stored, reported and redrawn.

@@ -1,5 +1,6 @@
 #include "grid/windows/SGScrollBars.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -51,6 +52,22 @@ void ShowScrollHint(CSGCtrl* ctrl, const QString& text, int align, const QPoint&
   hint->SetText(text, 0);
   hint->MoveHintWindow(at.x(), at.y(), width);
   hint->ShowHint();
+}
+
+// A right press on a bar with the sheet's pop-up menu on opens the control's menu; the bar's
+// own menu (and any menu of the windows behind it) stays shut, so one menu opens. With the
+// switch off the bar keeps its own menu.
+bool OpenControlMenu(CSGCtrl* ctrl, const CSGGridInfo* sheet, QMouseEvent* event, int section) {
+  if (event->button() != Qt::RightButton || !sheet || !ctrl || !sheet->popup_menu) return false;
+  ctrl->ShowPopupMenu(0, 0, event->globalPosition().toPoint(), section);
+  event->accept();
+  return true;
+}
+
+bool KeepsOwnMenu(const CSGGridInfo* sheet, QContextMenuEvent* event) {
+  if (!sheet || !sheet->popup_menu || event->reason() != QContextMenuEvent::Mouse) return true;
+  event->accept();
+  return false;
 }
 }  // namespace
 
@@ -140,9 +157,11 @@ void CSGHScroll::OnScroll(int code, int position) {
 }
 
 void CSGHScroll::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton && Sheet() && Ctrl() && Sheet()->popup_menu)
-    Ctrl()->ShowPopupMenu(0, 0, event->globalPosition().toPoint(), 5);
-  QScrollBar::mousePressEvent(event);
+  if (!OpenControlMenu(Ctrl(), Sheet(), event, 5)) QScrollBar::mousePressEvent(event);
+}
+
+void CSGHScroll::contextMenuEvent(QContextMenuEvent* event) {
+  if (KeepsOwnMenu(Sheet(), event)) QScrollBar::contextMenuEvent(event);
 }
 
 // --- vertical -------------------------------------------------------------------------------
@@ -253,7 +272,9 @@ void CSGVScroll::OnScroll(int code, int position) {
 }
 
 void CSGVScroll::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton && Sheet() && Ctrl() && Sheet()->popup_menu)
-    Ctrl()->ShowPopupMenu(0, 0, event->globalPosition().toPoint(), 6);
-  QScrollBar::mousePressEvent(event);
+  if (!OpenControlMenu(Ctrl(), Sheet(), event, 6)) QScrollBar::mousePressEvent(event);
+}
+
+void CSGVScroll::contextMenuEvent(QContextMenuEvent* event) {
+  if (KeepsOwnMenu(Sheet(), event)) QScrollBar::contextMenuEvent(event);
 }

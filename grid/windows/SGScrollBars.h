@@ -28,7 +28,9 @@ class CSGHScroll : public QScrollBar, public CSGSection {
   int DragCol() const { return drag_col_; }
 
  protected:
+  // With the sheet's pop-up menu on, a right press opens the control's menu and nothing else.
   void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   int last_max_left_ = -1;
@@ -51,6 +53,7 @@ class CSGVScroll : public QScrollBar, public CSGSection {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   double scale_ = 1.0;

@@ -2,14 +2,19 @@
 // 50 columns with headings, fonts, colours, borders and a bitmap, and three sheet tabs. It
 // prints, for each kind of filling, whether the control took it (cells are refused while the
 // sheet has no columns or rows), so that what the window shows can be read against what the
-// control can do so far, and where it placed its component windows.
+// control can do so far, and where it placed its component windows. The grid's pop-up menu
+// (right button), the drop target (text dragged onto the cells), a locked first column and row,
+// joined cells in the data area and hints beside the scroll bars' thumbs are switched on.
 //   grid_demo [--quit-after MILLISECONDS] [--print-pdf FILE]
-// With --print-pdf the first 12 columns and 120 rows of the sheet, headings repeated, are also
-// printed to FILE through Qt's printer (A4, 300 dots per inch), one page after another.
+// With --print-pdf the first 12 columns and 120 rows of the sheet as the window shows them
+// (cell types, joins and all), headings repeated, are also printed to FILE through Qt's
+// printer (A4, 300 dots per inch), one page after another.
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QShortcut>
@@ -58,6 +63,38 @@ class DemoGrid : public CSGCtrl {
     sorted_col_ = col;
     QTextStream(stdout) << "sorted by column " << col + 1 << (descending_ ? " down" : " up") << ": "
                         << SortBy(col, descending_ ? 2 : 0) << Qt::endl;
+  }
+
+  // The pop-up menu's commands, for the cell (or heading, bar or tab) it opened on.
+  enum : int { kCopy = 1000, kPaste, kSortUp, kSortDown };
+  void OnMenuCommand(int col, int row, int section, int id) override {
+    QTextStream(stdout) << "menu command " << id << " at " << col << ',' << row << " in section "
+                        << section << Qt::endl;
+    if (id == kCopy) Copy();
+    if (id == kPaste) Paste();
+    if ((id == kSortUp || id == kSortDown) && col >= 0) SortBy(col, id == kSortDown ? 2 : 0);
+  }
+
+  // Text dragged from another program (or another part of the sheet) may be dropped on any
+  // cell; the grid pastes it there.
+  int OnGridDragEnter(const QMimeData* data) override { return data && data->hasText(); }
+  int OnGridDragOver(const QMimeData* data, int col, int row) override {
+    return data && data->hasText() && col >= 0 && row >= 0;
+  }
+  int OnGridDrop(const QMimeData* data, int col, int row) override {
+    const bool taken = data && data->hasText() && col >= 0 && row >= 0;
+    if (taken) QTextStream(stdout) << "dropped text at " << col << ',' << row << Qt::endl;
+    return taken;
+  }
+
+  // While a scroll bar's thumb is dragged, the hint beside it names where the view will start.
+  int GetVScrollHintText(int row, QString* text) override {
+    *text = QStringLiteral("第 %1 行").arg(row + 1);
+    return 1;
+  }
+  int GetHScrollHintText(int col, QString* text) override {
+    *text = QStringLiteral("列 %1").arg(col + 1);
+    return 1;
   }
 
   // Typing a character on a cell starts editing it with that character; a double click
@@ -164,6 +201,15 @@ void SetUpWindowItems(CSGCtrl& grid) {
   grid.EnableHints(1);
   grid.SetHScrollMode(1);
   grid.SetVScrollMode(1);
+  grid.EnableHScrollHints(1);
+  grid.EnableVScrollHints(1);
+  grid.EnableDragDrop(1);
+  grid.EnableMenu(1);
+  grid.AddMenuItem(DemoGrid::kCopy, QStringLiteral("复制"));
+  grid.AddMenuItem(DemoGrid::kPaste, QStringLiteral("粘贴"));
+  grid.AddMenuItem(-1, QString());
+  grid.AddMenuItem(DemoGrid::kSortUp, QStringLiteral("按此列升序排列"));
+  grid.AddMenuItem(DemoGrid::kSortDown, QStringLiteral("按此列降序排列"));
   // Says where the current cell and the view went whenever they change, so that a session
   // driving the window can follow it.
   auto* watch = new QTimer(&grid);
@@ -226,7 +272,7 @@ void AddCellTypeCells(CSGCtrl& grid, QWidget* owner, QTextStream& out) {
   const Item items[] = {
       {"drop list", 1, 0, QStringLiteral("混凝土"),
        QStringLiteral("混凝土\n钢筋\n模板\n砌体\n防水\n")},
-      {"check box", 2, 0, QStringLiteral("0"), QStringLiteral("完成")},
+      {"check box", 2, 0, QStringLiteral("1"), QStringLiteral("完成")},
       {"three-state tick box", 2, 0x2000 | 0x1000 | 0x100, QStringLiteral("2"),
        QStringLiteral("部分")},
       {"round box alone", 2, 0x800 | 0x400, QStringLiteral("1"), QString()},
@@ -390,8 +436,30 @@ void ShapeSheet(CSGCtrl& grid, QTextStream& out) {
   CSGCell when;
   when.SetTime(0, 30, 9, 10, 3, 2026);
   out << "date-and-time cell: " << grid.SetCell(2, 12, &when) << '\n';
+  // Joined cells in the data area: four columns by two rows showing one text.
+  grid.SetCellText(6, 27, QStringLiteral("合并的单元格：四列两行"));
+  grid.SetCellAlignment(6, 27, 4 | 32);
+  grid.SetCellBackColor(6, 27, QColor(225, 240, 255));
+  out << "joined cells in the data area: " << grid.JoinCells(6, 27, 9, 28) << '\n';
   grid.GotoCell(0, 0);
   grid.SetLeftCol(0);
+  // The row headings as wide as their widest number (1000), on screen and on paper.
+  out << "row headings fitted: " << grid.BestFitColumns(-1, -1, 0, 0) << '\n';
+  // The names column and the first row stay in view while the rest scrolls.
+  out << "locked column and row: " << grid.LockColumns(1) << ' ' << grid.LockRows(1) << '\n';
+}
+
+// Whether every row number is whole in the row headings: its text and the margins on both sides
+// within the heading column.
+bool RowHeadingsFit(CSGCtrl& grid) {
+  const CSGGridInfo& sheet = *grid.GetGridInfo();
+  const QFontMetrics metrics(sheet.default_font ? *sheet.default_font : grid.font());
+  int width = 0;
+  grid.GetColWidth(-1, &width);
+  for (int row = 0; row < grid.GetNumberRows(); ++row)
+    if (metrics.horizontalAdvance(grid.GetCellText(-1, row)) + 2 * sheet.text_margin > width)
+      return false;
+  return true;
 }
 
 // Prints part of the sheet to a PDF file through the printer; answers the number of pages.
@@ -457,7 +525,6 @@ int main(int argc, char** argv) {
   AddClipboardKeys(grid, &window);
   window.show();
   ShowCellDrawing(&window, dir.filePath(QStringLiteral("flag.png")));
-  PrintToPdf(grid, args);
 
   QTextStream out(stdout);
   AddCellTypeCells(grid, &window, out);
@@ -481,7 +548,10 @@ int main(int argc, char** argv) {
   }
   ShowNavigation(grid, out);
   ShapeSheet(grid, out);
+  out << "row headings fit their numbers: " << (RowHeadingsFit(grid) ? "yes" : "no") << '\n';
   out.flush();
+  // Printed as the window shows the sheet: after its cell types, joins and headings are set.
+  PrintToPdf(grid, args);
   if (quit_after > 0) QTimer::singleShot(quit_after, &app, &QApplication::quit);
   return app.exec();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -249,6 +250,48 @@ TEST(SGCellType, GreyLabelWrappedAndCutTexts) {
   const QRect ink = CtInk(cutImage, cutImage.rect(), CtDark);
   EXPECT_LE(ink.height(), line);
   EXPECT_GE(ink.left(), 3);
+}
+
+TEST(SGCellType, ChineseInALatinFontWritesOnTheFontsBaseline) {
+  // DejaVu Sans has no Chinese glyphs: another face draws them, one whose line reaches higher
+  // than the cell's font. Every text of the font still writes on one baseline, the font's, in
+  // every vertical alignment: the digits of "工作 20" stand where "20" alone stands, and a
+  // centred Chinese text is centred in its 20-pixel cell, plain or cut with an ellipsis.
+  CtSheet sheet(1, 1, 120);
+  sheet.grid.EnableGridLines(0);
+  QFont latin(QStringLiteral("DejaVu Sans"));
+  latin.setPixelSize(13);
+  ASSERT_EQ(QFontInfo(latin).family(), QStringLiteral("DejaVu Sans"));
+  sheet.grid.GetGridInfo()->default_font = latin;
+  const auto ink = [&](const QString& text, short alignment, int style = 0) {
+    QImage image = CtCanvas(120, 20);
+    QPainter painter(&image);
+    CSGCell cell;
+    cell.SetText(text);
+    cell.SetAlignment(alignment);
+    if (style) cell.SetCellTypeEx(style);
+    sheet.Type().OnDraw(&painter, image.rect(), 0, 0, &cell, 0, 0);
+    painter.end();
+    return std::pair{image, CtInk(image, image.rect(), CtDark)};
+  };
+  const int digits = QFontMetrics(latin).horizontalAdvance(QStringLiteral("20"));
+  for (short alignment : {short(0), short(0x20), short(0x10)}) {
+    SCOPED_TRACE(alignment);
+    const QRect alone = ink(QStringLiteral("20"), alignment).second;
+    const auto [mixed, whole] = ink(QStringLiteral("工作 20"), alignment);
+    const QRect area(whole.right() + 1 - digits, 0, digits, 20);
+    const QRect tail = CtInk(mixed, area, CtDark);
+    EXPECT_EQ(tail.top(), alone.top());
+    EXPECT_EQ(tail.bottom(), alone.bottom());
+  }
+  for (int style : {0, 0x4}) {
+    SCOPED_TRACE(style);
+    const QRect chinese = ink(QStringLiteral("施工准备工作"), 0x20, style).second;
+    ASSERT_FALSE(chinese.isEmpty());
+    // Its middle within a pixel of the cell's (10 - 0.5).
+    EXPECT_NEAR((chinese.top() + chinese.bottom()) / 2.0, 9.5, 1.0)
+        << "ink " << chinese.top() << " to " << chinese.bottom();
+  }
 }
 
 TEST(SGCellType, PrintingScalesTheCellToThePage) {

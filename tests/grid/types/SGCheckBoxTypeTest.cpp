@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include "CellTypeTestSupport.h"
+#include "common/TestSupport.h"
 #include "grid/types/SGArrowType.h"
 #include "grid/types/SGCheckBoxType.h"
 
@@ -124,6 +127,75 @@ TEST(SGCheckBoxType, DrawsFrameCrossAndDither) {
   const QImage third = draw(2, CSGCheckBoxType::kThreeState);
   EXPECT_EQ(third.pixel(kInsideBox), QApplication::palette().color(QPalette::Dark).rgb());
   EXPECT_NE(third.pixelColor(4, 5), third.pixelColor(5, 5));  // the dither alternates
+}
+
+// Which of the `n` by `n` pixels of a box are dark, row by row ("#" dark, "." not), each read
+// at the middle of its share of `box` in `image`.
+QString BoxPixels(const QImage& image, const QRect& box, int n) {
+  QString pixels;
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const int x = box.left() + int((i + 0.5) * box.width() / n);
+      const int y = box.top() + int((j + 0.5) * box.height() / n);
+      pixels += qGray(image.pixel(x, y)) < 128 ? u'#' : u'.';
+    }
+    pixels += u'\n';
+  }
+  return pixels;
+}
+
+TEST(SGCheckBoxType, PrintsTheBoxAsTheScreenShowsIt) {
+  // A checked box alone in a 20-pixel row, printed on A4 at 300 dots per inch (a printer unit
+  // of 5 dots, the box a few units across): the printed box, read back pixel for screen pixel,
+  // is the screen's frame and cross, not a frame a unit thick with a few dots in it.
+  for (int style : {0, int(CSGCheckBoxType::kTick)}) {
+    SCOPED_TRACE(style);
+    NotifyGrid grid(1, 1);
+    grid.SetColWidth(0, 75);
+    grid.MakeCell(0, 0, kCheckBoxIndex, {}, {}, CSGCheckBoxType::kBoxOnly | style);
+    grid.SetCellAlignment(0, 0, 4);
+    grid.SetCellNumber(0, 0, 1);
+    CSGCell cell;
+    grid.GetCell(0, 0, &cell);
+    QImage screen(75, 20, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+      QPainter painter(&screen);
+      grid.GetCellType(kCheckBoxIndex)->OnDraw(&painter, QRect(0, 0, 75, 20), 0, 0, &cell, 0, 0);
+    }
+    const QRect box = CSGCheckBoxType::PlaceBox(QRect(0, 0, 75, 20), 4, CSGCheckBoxType::kBoxOnly);
+    ASSERT_EQ(box.size(), QSize(12, 12));
+    const QString shown = BoxPixels(screen, box, 12);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("box.pdf"));
+    {
+      QPdfWriter writer(pdf);
+      writer.setResolution(300);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      QPainter painter(&writer);
+      grid.SetPrintOptions(10, 0);  // no frame line: the box is the only dark ink
+      ASSERT_EQ(grid.PrintInit(&painter, 0, 0, 0, 0), 1);
+      ASSERT_EQ(grid.PrintPage(&painter, 1), 0);
+    }
+    bool missing = false;
+    QString error;
+    const QImage page = testsupport::RasterisePdfPage(pdf, 1, 300, false, &missing, &error);
+    if (missing) GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    const QString printed = BoxPixels(page, ink, 12);
+    int differ = 0;
+    for (int i = 0; i < shown.size(); ++i) differ += shown[i] != printed[i];
+    EXPECT_LE(differ, 6) << "screen:\n"
+                         << shown.toStdString() << "printed:\n"
+                         << printed.toStdString();
+  }
 }
 
 TEST(SGArrowType, BestSizeAndGlyphDirection) {

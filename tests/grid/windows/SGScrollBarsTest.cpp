@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+
 #include "GridTestSupport.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/windows/SGHint.h"
@@ -122,6 +127,69 @@ TEST(SGVScroll, RangeFromTheLockedRowsAndAtLeastOnePixelRows) {
   g.grid.SetVScrollMode(2);
   EXPECT_EQ(g.vbar->RangeMax(), 2);
   EXPECT_EQ(g.vbar->value(), 1);
+}
+
+// Every menu that opens while it lives, as "control" for the grid's own and "other" for any
+// other; another menu is shut as soon as it shows, as a user would, ending its event loop.
+class MenuWatch : public QObject {
+ public:
+  explicit MenuWatch(QMenu* own) : own_(own) { qApp->installEventFilter(this); }
+  ~MenuWatch() override { qApp->removeEventFilter(this); }
+  QStringList opened;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || event->type() != QEvent::Show) return false;
+    opened << (menu == own_ ? QStringLiteral("control") : QStringLiteral("other"));
+    if (menu != own_) QTimer::singleShot(0, menu, &QMenu::close);
+    return false;
+  }
+
+ private:
+  QMenu* own_;
+};
+
+// A right press on a scroll bar as the window system delivers it: the press, then at once the
+// context-menu request, then the release.
+void RightPress(QWidget* bar, const QPoint& at) {
+  gridtest::Press(bar, at, Qt::RightButton);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+  QCoreApplication::sendEvent(bar, &request);
+  gridtest::Release(bar, at, Qt::RightButton);
+}
+
+TEST(SGScrollBars, RightPressOpensOneMenu) {
+  BarGrid g(10);
+  g.Sheet()->max_left_col = 6;
+  g.Sheet()->max_top_row = 40;
+  g.bar->Update();
+  g.vbar->Update();
+  g.grid.AddMenuItem(1000, QStringLiteral("复制"));
+  struct Case {
+    QScrollBar* bar;
+    int section;
+  };
+  for (const Case& c : {Case{g.bar, 5}, Case{g.vbar, 6}}) {
+    SCOPED_TRACE(c.section);
+    const QPoint middle = c.bar->rect().center();
+    // With the pop-up menu on: the control's menu for the bar's section, and no other.
+    g.grid.EnableMenu(1);
+    g.grid.log.clear();
+    {
+      MenuWatch watch(g.grid.GetPopupMenu());
+      RightPress(c.bar, middle);
+      EXPECT_EQ(watch.opened, QStringList{QStringLiteral("control")});
+    }
+    EXPECT_EQ(g.grid.Calls(QStringLiteral("CanShowMenu")),
+              QStringList{QStringLiteral("CanShowMenu(0, 0, %1)").arg(c.section)});
+    g.grid.GetPopupMenu()->close();
+    // With it off the bar keeps its own menu.
+    g.grid.EnableMenu(0);
+    MenuWatch watch(g.grid.GetPopupMenu());
+    RightPress(c.bar, middle);
+    EXPECT_EQ(watch.opened, QStringList{QStringLiteral("other")});
+  }
 }
 
 }  // namespace

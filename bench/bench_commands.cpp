@@ -57,8 +57,10 @@ struct Window {
   std::unique_ptr<CPertView> view;
 };
 
+// Kept to the end of the process: its widgets may not outlive the application object, which
+// ends before the statics.
 Window& Plan() {
-  static Window window = [] {
+  static Window& window = *new Window([] {
     Window made;
     made.doc = benchplans::MakeViewPlan(kWorks, benchplans::ViewPlanKind::kLocalCrossings,
                                         benchplans::LayoutMeasure::kPaintFonts);
@@ -72,7 +74,7 @@ Window& Plan() {
     made.view->UpdateScrollSizes();
     made.view->viewport()->repaint();
     return made;
-  }();
+  }());
   return window;
 }
 
@@ -219,7 +221,7 @@ struct RowViews {
 };
 
 RowViews& Rows() {
-  static RowViews views = [] {
+  static RowViews& views = *new RowViews([] {
     Window& w = Plan();
     const auto undo = [] { return Plan().view->UndoSeam(); };
     RowViews made;
@@ -231,7 +233,7 @@ RowViews& Rows() {
       view->resize(800, 1000);
     }
     return made;
-  }();
+  }());
   return views;
 }
 

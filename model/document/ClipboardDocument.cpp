@@ -4,12 +4,12 @@
 #include <QFile>
 
 #include <algorithm>
-#include <exception>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/Folders.h"
-#include "base/JsonParse.h"
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
@@ -50,16 +50,20 @@ std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source) {
 }
 
 // The works to copy: every selected work of `source`, and every member of a selected group, in
-// the order they are met, each once.
+// the order they are met, each once. The plan's works are looked up once, so that a selection of
+// every work of a large plan costs no search of the list per work.
 std::vector<const CPertJob*> WorksToCopy(const CPertDoc& source,
                                          const std::vector<CPertWork*>& selected) {
+  std::unordered_set<const CPertWork*> listed;
+  listed.reserve(source.tasks.size());
+  for (size_t i = 1; i < source.tasks.size(); ++i)
+    if (source.tasks[i]) listed.insert(source.tasks[i]);
   std::vector<const CPertJob*> works;
-  std::set<const CPertJob*> seen;
+  std::unordered_set<const CPertJob*> seen;
   const auto take = [&](const CPertWork* element) {
-    const int index = source.FindWorkIndex(element);
-    if (index < 1) return;
-    const CPertJob* work = source.tasks[static_cast<size_t>(index)];
-    if (work && seen.insert(work).second) works.push_back(work);
+    if (!listed.count(element)) return;
+    const auto* work = static_cast<const CPertJob*>(element);
+    if (seen.insert(work).second) works.push_back(work);
   };
   for (const CPertWork* element : selected) {
     take(element);
@@ -93,36 +97,24 @@ void RenumberCopiedNodes(CPertDoc& copy, const CPertDoc& source) {
     work->pert_predot = number[work->pert_predot];
     work->pert_postdot = number[work->pert_postdot];
   }
-  for (CPertGroup* group : copy.groups) {
-    if (!group) continue;
-    bool any = false;
-    for (size_t i = 1; i < copy.tasks.size(); ++i) {
-      const CPertJob* member = copy.tasks[i];
-      if (member->group_id != group->id) continue;
+  // The groups of each id, and whether one has met a member yet: one pass over the works.
+  std::unordered_multimap<int, CPertGroup*> groupsOfId;
+  std::unordered_set<const CPertGroup*> spanned;
+  for (CPertGroup* group : copy.groups)
+    if (group) groupsOfId.emplace(group->id, group);
+  if (groupsOfId.empty()) return;
+  for (size_t i = 1; i < copy.tasks.size(); ++i) {
+    const CPertJob* member = copy.tasks[i];
+    const auto [first, last] = groupsOfId.equal_range(member->group_id);
+    for (auto it = first; it != last; ++it) {
+      CPertGroup* group = it->second;
+      const bool any = !spanned.insert(group).second;
       group->pert_predot =
           any ? std::min(group->pert_predot, member->pert_predot) : member->pert_predot;
       group->pert_postdot =
           any ? std::max(group->pert_postdot, member->pert_postdot) : member->pert_postdot;
-      any = true;
     }
   }
-}
-
-// Reads the text of the copies into `target` as the clipboard file's load reads the file (the
-// checked parse when the fast one refuses the text): the copied works start without progress and
-// without a baseline of their own.
-bool ReadCopiesBack(CPertDoc& copies, CPertDoc& target) {
-  JsonParsedText parsed;
-  if (!parsed.ParseInPlace(copies.WriteJson()) && !parsed.ParseChecked(copies.WriteJson()).ok)
-    return false;
-  try {
-    if (!target.ReadJson(parsed.Root())) return false;
-  } catch (const std::exception&) {
-    return false;
-  }
-  for (size_t i = 1; i < target.tasks.size(); ++i)
-    if (CPertJob* work = target.tasks[i]) work->ForgetProgress();
-  return true;
 }
 
 }  // namespace
@@ -133,12 +125,26 @@ bool HoldsWorks(const CPertDoc& doc) {
   return false;
 }
 
+std::unique_ptr<CPertDoc> MakeCopies(const CPertDoc& source,
+                                     const std::vector<CPertWork*>& selected) {
+  std::unique_ptr<CPertDoc> copy = NewDocumentLike(source);
+  std::set<const CPertGroup*> groups;
+  for (const CPertJob* work : WorksToCopy(source, selected)) {
+    copy->tasks.push_back(CopyWholeWork(copy.get(), *work));
+    if (work->group && !work->group->members.empty() && work->group->members.back() == work &&
+        groups.insert(work->group).second)
+      copy->groups.push_back(CopyWholeGroup(copy.get(), *work->group));
+  }
+  if (HoldsWorks(*copy)) RenumberCopiedNodes(*copy, source);
+  return copy;
+}
+
 bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool) {
   State& clip = Current();
   // Whatever this copy brings, the earlier content is gone: a failed copy offers nothing.
   clip.has_content = false;
   clip.mode = Mode::kClipboardFile;
-  clip.document = NewDocumentLike(source);
+  clip.document.reset();
   const auto fail = [&clip, &source] {
     clip.document.reset();
     clip.has_content = false;
@@ -146,27 +152,21 @@ bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool f
     source.ShowStatusCounts();
     return false;
   };
-  CPertDoc& copy = *clip.document;
+  std::unique_ptr<CPertDoc> copy = MakeCopies(source, selected);
+  if (!HoldsWorks(*copy)) return fail();
 
-  // Copies of the selected works and each group whose last member is among them.
-  std::set<const CPertGroup*> groups;
-  for (const CPertJob* work : WorksToCopy(source, selected)) {
-    copy.tasks.push_back(CopyWholeWork(&copy, *work));
-    if (work->group && !work->group->members.empty() && work->group->members.back() == work &&
-        groups.insert(work->group).second)
-      copy.groups.push_back(CopyWholeGroup(&copy, *work->group));
-  }
-  if (!HoldsWorks(copy)) return fail();
-  RenumberCopiedNodes(copy, source);
-
-  // The clipboard is the copies as its file gives them back, a plan of its own; it is made from
-  // the text of the copies in memory, which is what the file would hold, and the file is written
-  // once, when the clipboard is ready: writing and unpacking the file in between (megabytes for
-  // a large selection) would cost seconds and change nothing.
-  if (FilePath(flowSectionTool).isEmpty()) return fail();
-  std::unique_ptr<CPertDoc> loaded = NewDocumentLike(copy);
-  if (!ReadCopiesBack(copy, *loaded)) return fail();
-  clip.document = std::move(loaded);
+  // The copies reach the clipboard through their text, as a paste reads them from the file: what
+  // the file does not keep is gone and the plan is set up as an open sets it up. The text stays
+  // in memory; the file is written once, when the clipboard is prepared.
+  const QByteArray text = copy->WriteJson();
+  if (text.isEmpty()) return fail();
+  clip.document = NewDocumentLike(*copy);
+  copy.reset();
+  CPertDoc& loaded = *clip.document;
+  if (!loaded.ReadNativeText(text)) return fail();
+  // Copied works start without progress and without a baseline of their own.
+  for (size_t i = 1; i < loaded.tasks.size(); ++i)
+    if (CPertJob* work = loaded.tasks[i]) work->ForgetProgress();
   // A clipboard without works is never offered.
   if (!clip.document->PrepareClipboardWorks() || !HoldsWorks(*clip.document)) return fail();
   if (!source.SaveClipboardDocument(flowSectionTool)) return fail();
@@ -215,8 +215,11 @@ bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
     for (size_t i = 1; i < target.tasks.size(); ++i)
       if (CPertJob* work = target.tasks[i]) work->ForgetProgress();
   }
+  // A subnetwork file becomes the clipboard's content and is written to the clipboard file; the
+  // clipboard file itself already holds what was read from it.
+  const bool fromClipboardFile = clip.mode == Mode::kClipboardFile;
   clip.mode = Mode::kClipboardFile;
-  const bool saved = target.SaveClipboardDocument(flowSectionTool);
+  const bool saved = fromClipboardFile || target.SaveClipboardDocument(flowSectionTool);
   // Reading the clipboard wrote its figures into the status bar: the plan on screen is this one.
   if (&target != this) ShowStatusCounts();
   return saved;
@@ -238,9 +241,8 @@ bool CPertDoc::SaveClipboardDocument(bool flowSectionTool) {
   CPertDoc& target = *clip.document;
   // The native format is never written under a legacy name; a failed write stops the copy.
   if (documentfile::IsLegacyName(path)) return false;
-  const QByteArray text = target.WriteJson();
-  if (text.isEmpty()) return false;
-  if (!target.SafeSaveArchive(path, text)) return false;
+  // The text is packed while it is written, as a save of the plan packs it.
+  if (!target.SaveWrittenArchive(path)) return false;
   // The clipboard file in the data folder is the user's alone, like the folder itself.
   if (clip.mode == Mode::kClipboardFile) ::chmod(QFile::encodeName(path).constData(), 0600);
   return true;

@@ -29,11 +29,16 @@ State& Current();
 // The clipboard file in the per-user data folder; empty when that folder cannot be had.
 QString FilePath(bool flowSectionTool);
 
-// Copies the works (and the group of a work that is its group's last member) of `source` into
-// a new clipboard document through the clipboard file, so that the clipboard owns copies
-// without progress: renumbered into a plan of their own, written, read back, prepared and
-// written again. A selected group brings its works. False when nothing is copied or a step
-// fails; the clipboard then holds nothing and offers nothing to paste, not even what an
+// Copies of the works (and the group of a work that is its group's last member) of `source`,
+// renumbered into a plan of their own: what CopyWorks takes through their text and prepares. A
+// selected group brings its works. No work when none of `selected` belongs to `source`.
+std::unique_ptr<CPertDoc> MakeCopies(const CPertDoc& source,
+                                     const std::vector<CPertWork*>& selected);
+
+// Copies the works of `source` (MakeCopies) into a new clipboard document, so that the
+// clipboard owns copies without progress: read back from their text as the clipboard file
+// carries it, prepared, and written to the clipboard file once. False when nothing is copied or
+// a step fails; the clipboard then holds nothing and offers nothing to paste, not even what an
 // earlier copy left.
 bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool);
 

@@ -365,6 +365,9 @@ class CPertDoc : public CDocument, public CPlanContext {
   // read (model/io/ImportFilter.h, the legacy archive .pet first), and the safe save of a
   // document text into the archive container.
   virtual bool OpenNativeDocument(const QString& path);
+  // Reads the plan from the text of a native document held in memory, with the refusals of
+  // OpenNativeDocument: the clipboard takes its copies through their text without a file.
+  bool ReadNativeText(QByteArray text);
   virtual bool OpenLegacyDocument(const QString& path);
   virtual bool SafeSaveArchive(const QString& path, const QByteArray& text);
   // The save of OnSaveDocument: the document text written while the container packs it, on

@@ -11,12 +11,12 @@
 #include "storage/DocumentFile.h"
 #include "storage/StorageTexts.h"
 
-bool CPertDoc::OpenNativeDocument(const QString& path) {
-  JsonParsedText parsed;
-  if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, parsed)) return false;
-  // The text parsed but its content is damaged (a value of an unexpected type, a node that
-  // does not exist, a cycle of works) or beyond what the program lays out: the file is refused
-  // with the format message and, below it, what is wrong.
+namespace {
+
+// Reads the parsed plan into `doc`. The text parsed but its content is damaged (a value of an
+// unexpected type, a node that does not exist, a cycle of works) or beyond what the program lays
+// out: the plan is refused with the format message and, below it, what is wrong.
+bool ReadParsedPlan(CPertDoc& doc, const JsonParsedText& parsed) {
   const auto refuse = [](const QString& cause) {
     AfxMessageBox(
         QString::fromUtf8(kFormatErrorText).arg(int(rapidjson::kParseErrorValueInvalid)).arg(0) +
@@ -25,12 +25,32 @@ bool CPertDoc::OpenNativeDocument(const QString& path) {
     return false;
   };
   try {
-    return ReadJson(parsed.Root());
+    return doc.ReadJson(parsed.Root());
   } catch (const DocumentRefusal& refusal) {
     return refuse(refusal.cause);
   } catch (const std::exception&) {
     return refuse(QString::fromUtf8(kCauseDamagedValue));
   }
+}
+
+}  // namespace
+
+bool CPertDoc::OpenNativeDocument(const QString& path) {
+  JsonParsedText parsed;
+  if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, parsed)) return false;
+  return ReadParsedPlan(*this, parsed);
+}
+
+bool CPertDoc::ReadNativeText(QByteArray text) {
+  JsonParsedText parsed;
+  if (!parsed.ParseInPlace(std::move(text))) {
+    AfxMessageBox(
+        QString::fromUtf8(kFormatErrorText).arg(int(rapidjson::kParseErrorValueInvalid)).arg(0) +
+            QLatin1Char('\n') + QString::fromUtf8(kCauseNotPlanText),
+        win::MB_OK | win::MB_ICONWARNING);
+    return false;
+  }
+  return ReadParsedPlan(*this, parsed);
 }
 
 namespace {

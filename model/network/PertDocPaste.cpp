@@ -168,15 +168,19 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
 
   // The copied works, nodes and groups move into this document: each is taken out of the
   // clipboard's lists and put into this document's.
+  // Each copy takes the id after the largest of the plan, the copies before it counted: the
+  // largest is found once, so that a large block costs no sweep of the plan per work.
   const int shift = placeholder->pert_predot - low;
   int order = static_cast<int>(tasks.size() + c.tasks.size());
+  int largestId = UpdateMaxWorkId();
   for (size_t i = c.tasks.size() - 1; i >= 1; --i) {
     CPertJob* work = c.tasks[i];
     if (!work) continue;
     work->pert_predot += shift;
     work->pert_postdot += shift + (low == high ? 1 : 0);
     work->pert_row = Sat(std::int64_t{work->pert_row} + firstRow);
-    work->id = UpdateMaxWorkId() + 1;
+    max_workid = largestId;
+    work->id = ++largestId;
     work->gantt_order = order--;
     work->doc = this;
     if (work->source_count) work->source_count->SetDocument(this);

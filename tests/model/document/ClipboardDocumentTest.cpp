@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <sys/stat.h>
 #include <functional>
@@ -56,6 +57,15 @@ QStringList SortedNames(const CPertDoc& doc) {
   for (size_t i = 1; i < doc.tasks.size(); ++i) names << doc.tasks[i]->name;
   names.sort();
   return names;
+}
+
+// The plan's text as an object, without the identity every new document draws afresh.
+QJsonObject PlanWithoutItsGuid(CPertDoc& doc) {
+  QJsonObject plan = QJsonDocument::fromJson(doc.WriteJson()).object();
+  QJsonObject global = plan.value(QStringLiteral("global")).toObject();
+  global.remove(QStringLiteral("guid"));
+  plan.insert(QStringLiteral("global"), global);
+  return plan;
 }
 
 // Points the per-user data folder into a temporary folder (whose name may carry a ".pet") for
@@ -304,6 +314,94 @@ TEST_F(ClipboardTest, ACopyWithoutWorksOffersNothingAndAGroupBringsItsWorks) {
   EXPECT_EQ(copy.tasks.size(), 3u);
   ASSERT_EQ(copy.groups.size(), 1u);
   EXPECT_EQ(copy.groups[0]->members.size(), 2u);
+}
+
+// The copy takes its works through their text in memory and writes the clipboard file once: the
+// clipboard and its file hold what the road through the file gave, the copies written, read
+// back into a fresh document without their progress, prepared and written again.
+TEST_F(ClipboardTest, CopyHoldsWhatTheRoadThroughTheFileGave) {
+  struct Case {
+    const char* what;
+    std::function<void(CPertDoc&)> build;
+    std::vector<QString> names;  // none: every work
+  };
+  const auto ladderWithGroup = [](CPertDoc& doc) {
+    BuildLadder(doc);
+    doc.MakeGroup(Named(doc, {QStringLiteral("链5")})[0], Named(doc, {QStringLiteral("链6")})[0]);
+    doc.ComputeSchedule();
+    doc.Relayout();
+  };
+  const std::vector<Case> cases{
+      {"sample plan, every work", testsupport::BuildSampleBridge, {}},
+      {"sample plan, works in the middle",
+       testsupport::BuildSampleBridge,
+       {QString::fromUtf8("1#墩承台"), QString::fromUtf8("1#墩钻孔桩"),
+        QString::fromUtf8("1#墩墩身"), QString::fromUtf8("T梁预制")}},
+      {"large plan with a group, every work", ladderWithGroup, {}},
+      {"large plan with a group, its group and works beside it",
+       ladderWithGroup,
+       {QStringLiteral("链4"), QStringLiteral("链5"), QStringLiteral("链6"), QStringLiteral("旁5"),
+        QStringLiteral("链7")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScriptedPrompt prompt;
+    CPertDoc source;
+    c.build(source);
+    std::vector<CPertWork*> selected = Named(source, c.names);
+    if (c.names.empty())
+      for (size_t i = 1; i < source.tasks.size(); ++i) selected.push_back(source.tasks[i]);
+
+    // The road through the file.
+    const std::unique_ptr<CPertDoc> copies = clipboard::MakeCopies(source, selected);
+    const QString road = dir_.filePath(QStringLiteral("road.ndx"));
+    ASSERT_TRUE(copies->SafeSaveArchive(road, copies->WriteJson()));
+    CPertDoc loaded;
+    ASSERT_TRUE(loaded.OpenNativeDocument(road));
+    for (size_t i = 1; i < loaded.tasks.size(); ++i) loaded.tasks[i]->ForgetProgress();
+    ASSERT_TRUE(loaded.PrepareClipboardWorks());
+    const QJsonObject expected = PlanWithoutItsGuid(loaded);
+    // and its file, written and opened again
+    ASSERT_TRUE(loaded.SafeSaveArchive(road, loaded.WriteJson()));
+    CPertDoc loadedAgain;
+    ASSERT_TRUE(loadedAgain.OpenNativeDocument(road));
+    const QJsonObject expectedFile = PlanWithoutItsGuid(loadedAgain);
+
+    ASSERT_TRUE(clipboard::CopyWorks(source, selected, false));
+    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+    EXPECT_TRUE(PlanWithoutItsGuid(*clipboard::Current().document) == expected);
+    CPertDoc reopened;
+    ASSERT_TRUE(reopened.OpenNativeDocument(DataFile("Clipbd.ndx")));
+    EXPECT_TRUE(PlanWithoutItsGuid(reopened) == expectedFile);
+  }
+}
+
+// A paste reads the clipboard file and leaves it as it was: it already holds what was read.
+// A subnetwork file read for a paste becomes the clipboard file.
+TEST_F(ClipboardTest, APasteLeavesTheClipboardFileAsItWas) {
+  const auto selected = MakePlan();
+  ASSERT_TRUE(clipboard::CopyWorks(doc, selected, false));
+  QFile file(DataFile("Clipbd.ndx"));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  const QDateTime past(QDate(2020, 5, 1), QTime(8, 0), QTimeZone::utc());
+  ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+  file.close();
+  const QByteArray bytes = testsupport::ReadFileBytes(DataFile("Clipbd.ndx"));
+
+  clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+  ASSERT_TRUE(doc.LoadClipboardDocument());
+  EXPECT_EQ(clipboard::Current().document->tasks.size(), 3u);
+  EXPECT_EQ(QFileInfo(DataFile("Clipbd.ndx")).lastModified(), past);
+  EXPECT_EQ(testsupport::ReadFileBytes(DataFile("Clipbd.ndx")), bytes);
+
+  const QString subnetwork = dir_.filePath(QStringLiteral("part.ndx"));
+  ASSERT_TRUE(QFile::copy(DataFile("Clipbd.ndx"), subnetwork));
+  ASSERT_TRUE(QFile::remove(DataFile("Clipbd.ndx")));
+  testsupport::ScriptedPrompt prompt;
+  prompt.file_names << subnetwork;
+  clipboard::Current().mode = clipboard::Mode::kSubnetworkFile;
+  ASSERT_TRUE(doc.LoadClipboardDocument());
+  EXPECT_TRUE(QFileInfo::exists(DataFile("Clipbd.ndx")));
 }
 
 TEST_F(ClipboardTest, CopyStopsWhenTheClipboardFileCannotBeWritten) {

@@ -121,6 +121,27 @@ TEST_F(ViewCommands, PasteAfterOneWorkAddsTheCopiesAsOneUndoStep) {
   EXPECT_EQ(WorkCount(), 3u);
 }
 
+// The copies take the ids after the plan's largest, one after another: the placeholder the
+// paste puts in first takes the next id and goes, and the copies take those after it.
+TEST_F(ViewCommands, PastedCopiesTakeTheIdsAfterThePlansLargest) {
+  a->id = 40;
+  view->SelectWork(a, true, false);
+  view->SelectWork(b, true, false);
+  view->OnEditCopy();
+  for (const std::set<int>& expected : {std::set<int>{42, 43}, std::set<int>{45, 46}}) {
+    const std::set<const CPertJob*> before(doc.tasks.begin() + 1, doc.tasks.end());
+    view->ClearSelection();
+    view->SelectWork(c, false, false);
+    view->OnEditPaste();
+    ASSERT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+    std::set<int> pasted;
+    for (size_t i = 1; i < doc.tasks.size(); ++i)
+      if (!before.count(doc.tasks[i])) pasted.insert(doc.tasks[i]->id);
+    EXPECT_EQ(pasted, expected);
+    EXPECT_EQ(doc.UpdateMaxWorkId(), *expected.rbegin());
+  }
+}
+
 // Works from the middle of the sample plan, copied in its view and pasted into another plan:
 // they arrive without the progress the sample reported for them, so they are not started at the
 // other plan's status date and its front line passes through their starts.

@@ -372,6 +372,9 @@ int CPertDoc::HitTestWork(POINT point, int& jobType, const IDocView* view) const
 // ---- status bar ----
 
 int CPertDoc::TotalDays() const {
+  // A plan whose works are all deleted keeps its last total for its stored curves, but it takes
+  // no days.
+  if (tasks.size() < 2) return 0;
   return Sat((std::int64_t{std::max(total_time, 0)} + 1430) / kDay);
 }
 

@@ -984,12 +984,14 @@ TEST(NetworkEditing, StatusCounts) {
   EXPECT_EQ(status.panes[0], std::make_pair(2, QString::fromUtf8("共2项工作")));
   EXPECT_EQ(status.panes[1], std::make_pair(3, QString::fromUtf8("总工期为3天")));
 
-  // Every work deleted: the count follows.
+  // Every work deleted: the count and the length follow, and the title block says the same.
   status.panes.clear();
   p.doc.DeleteWorks({p.doc.tasks[1]->id, p.doc.tasks[2]->id});
   p.doc.ComputeSchedule();
   ASSERT_EQ(status.panes.size(), 2u);
   EXPECT_EQ(status.panes[0], std::make_pair(2, QString::fromUtf8("共0项工作")));
+  EXPECT_EQ(status.panes[1], std::make_pair(3, QString::fromUtf8("总工期为0天")));
+  EXPECT_EQ(p.doc.TotalDays(), 0);
 }
 
 }  // namespace

@@ -201,7 +201,12 @@ TEST(SGTab, SetCurrentTabScrollsTheTabIntoViewWithoutTellingTheControl) {
   CSGTab* bar = fixture.Bar();
   for (int i = 0; i < 8; ++i) fixture.grid.AddTab(QStringLiteral("Sheet %1").arg(i), i);
   EXPECT_EQ(bar->SetCurrentTab(7), 0);
-  EXPECT_EQ(bar->ScrollPos(), bar->ScrollRange());
+  // The last tab shows whole, right of the arrows and inside the bar, whatever its label's width
+  // in the face at hand.
+  EXPECT_GT(bar->ScrollPos(), 0);
+  EXPECT_LE(bar->ScrollPos(), bar->ScrollRange());
+  EXPECT_GE(bar->TabLeft(7), bar->ArrowWidth());
+  EXPECT_LE(bar->TabLeft(7) + bar->TabWidthAt(7), bar->width());
   EXPECT_EQ(bar->SetCurrentTab(0), 0);
   EXPECT_EQ(bar->ScrollPos(), 0);
   EXPECT_TRUE(fixture.grid.Calls(QStringLiteral("OnSheetTabSelected")).isEmpty());

@@ -282,9 +282,10 @@ constexpr Accelerator kAccelerators[] = {
 
 constexpr UnavailableCommand kUnavailable[] = {
     // File.
-    {33245, true},  // 向导
-    {33316, true},  // 打开本地案例
-    {1214, true},   // 项目属性
+    {33245, true},   // 向导
+    {33316, true},   // 打开本地案例
+    {1214, true},    // 项目属性
+    {33328, false},  // 导出 > Project(xml)
     // Edit and the main toolbar.
     {33026, true},   // 查找替换, 查找工作
     {33150, false},  // 网图检查, 检查

@@ -1140,7 +1140,7 @@ TEST_F(PlanCommandsInFrameTest, CommandsWithoutADialogAreDisabledAndSaySo) {
       {33311, true}, {33312, true},  {33310, false}, {33308, true}, {33303, false}, {33338, true},
       {33306, true}, {33039, true},  {32773, true},  {33253, true}, {33111, true},  {33110, true},
       {33186, true}, {33187, true},  {33193, true},  {33194, true}, {33348, true},  {33120, true},
-      {33129, true}, {33132, false},
+      {33129, true}, {33132, false}, {33328, false},
   };
   // The floor settings belong to the floor chart: the test asks there.
   doc.pert_prop->pert_mode = ToInt(DiagramForm::kFloorProgress);

@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/frame/BarRows.h"
 #include "automation/DocumentExports.h"
 #include "automation/PdfDraw.h"
 #include "bench/ViewPlan.h"
@@ -237,19 +238,6 @@ RowViews& Rows() {
   return views;
 }
 
-// The bar rows of the Gantt table made again, as the window makes them when the table or the bar
-// form is shown.
-void RefreshBarRows(CPertDoc& doc) {
-  doc.NormalizeGanttOrder();
-  doc.BuildBarRowList();
-  gantt::GanttState& s = doc.Gantt();
-  if (s.bar_rows.empty()) return;
-  s.current_work = doc.GetBarRowJob(1);
-  s.page = 1;
-  s.first_row = 1;
-  s.row_offset = 0;
-}
-
 // The window's switch to a diagram form, from the time-scaled network it is put back to after.
 void SwitchForm(CPertDoc& doc, int form) {
   CPertProp& prop = *doc.pert_prop;
@@ -258,7 +246,7 @@ void SwitchForm(CPertDoc& doc, int form) {
     doc.ComputeSchedule();
     doc.Relayout();
   } else {
-    RefreshBarRows(doc);
+    bars::RefreshBarRows(doc);
   }
   doc.SetModifiedAndUpdate();
 }
@@ -289,7 +277,7 @@ void BM_ShowGanttTable(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     prop.is_network_view = 0;
-    RefreshBarRows(*w.doc);
+    bars::RefreshBarRows(*w.doc);
     w.view->hide();
     rows.index->show();
     rows.bars->show();

@@ -176,15 +176,8 @@ TEST_F(DocumentExportsTest, PdfTextOfTheSampleReadsAsTheNamesDrawn) {
   ASSERT_TRUE(testsupport::WriteFileBytes(memoryPath, data));
   for (const QString& pdf : {path, memoryPath}) {
     SCOPED_TRACE(pdf.toStdString());
-    bool missing = false;
-    const QString text = testsupport::PdfText(pdf, &missing);
-    ASSERT_FALSE(missing) << "pdftotext (poppler-utils) is needed to read the PDF's text";
-    EXPECT_EQ(testsupport::TextProblems(text, names).toStdString(), "");
-    // The Chinese is drawn in the Simplified Chinese faces, none of the other CJK ones.
-    const QString faces = testsupport::PdfFaces(pdf, &missing);
-    EXPECT_TRUE(faces.contains(QStringLiteral("CJKsc"))) << faces.toStdString();
-    EXPECT_FALSE(faces.contains(QRegularExpression(QStringLiteral("CJK(jp|kr|tc|hk)"))))
-        << faces.toStdString();
+    // Every name as drawn, in the Simplified Chinese faces and none of the other CJK ones.
+    EXPECT_EQ(testsupport::PdfTextProblems(pdf, names).toStdString(), "");
   }
   EXPECT_TRUE(prompt.texts.isEmpty());
 }

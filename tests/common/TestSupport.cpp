@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -81,6 +82,21 @@ QString TextProblems(const QString& text, const QStringList& expected) {
     if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
       problems += QStringLiteral("radical: U+") + QString::number(c.unicode(), 16).toUpper() +
                   QLatin1Char(' ') + c + QLatin1Char('\n');
+  return problems;
+}
+
+QString PdfTextProblems(const QString& pdf, const QStringList& names) {
+  bool missing = false;
+  const QString text = PdfText(pdf, &missing);
+  if (missing)
+    return QStringLiteral("pdftotext (poppler-utils) is needed to read the PDF's text\n");
+  QString problems = TextProblems(text, names);
+  const QString faces = PdfFaces(pdf, &missing);
+  if (missing) return problems + QStringLiteral("pdffonts (poppler-utils) is needed\n");
+  if (!faces.contains(QStringLiteral("CJKsc")))
+    problems += QStringLiteral("no Simplified Chinese face among: ") + faces;
+  if (faces.contains(QRegularExpression(QStringLiteral("CJK(jp|kr|tc|hk)"))))
+    problems += QStringLiteral("another CJK face among: ") + faces;
   return problems;
 }
 

@@ -42,6 +42,11 @@ QString PdfFaces(const QString& pdf, bool* missing);
 // (U+2E80-U+2FDF) it holds, which stand in it for ideographs; one line each, empty for none.
 QString TextProblems(const QString& text, const QStringList& expected);
 
+// What a PDF the program wrote does wrong in its text: the names it lacks, the radicals standing
+// for ideographs (TextProblems), and any CJK face embedded but the Simplified Chinese ones; also
+// when the poppler tools are missing. One line each, empty for none.
+QString PdfTextProblems(const QString& pdf, const QStringList& names);
+
 // Runs `task` on a thread of its own that may read and write a file only as its permissions
 // allow, as an ordinary user's program may, also when the tests run as root; waits for it.
 // False when the thread could not give up the rights to pass over permissions.

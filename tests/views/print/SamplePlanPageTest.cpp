@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -174,15 +173,8 @@ TEST(SamplePlanPage, PrintedToAPdfFileItsTextReadsAsPrinted) {
   driver.ComputePrintScale(printing::kFitWidth, facts);
   driver.Layout(facts);
   ASSERT_GE(driver.Print(printer), 1);
-  bool missing = false;
-  const QString text = testsupport::PdfText(pdf, &missing);
-  ASSERT_FALSE(missing) << "pdftotext (poppler-utils) is needed to read the PDF's text";
-  EXPECT_EQ(testsupport::TextProblems(text, names).toStdString(), "");
-  // The Chinese is printed in the Simplified Chinese faces, none of the other CJK ones.
-  const QString faces = testsupport::PdfFaces(pdf, &missing);
-  EXPECT_TRUE(faces.contains(QStringLiteral("CJKsc"))) << faces.toStdString();
-  EXPECT_FALSE(faces.contains(QRegularExpression(QStringLiteral("CJK(jp|kr|tc|hk)"))))
-      << faces.toStdString();
+  // Every name as printed, in the Simplified Chinese faces and none of the other CJK ones.
+  EXPECT_EQ(testsupport::PdfTextProblems(pdf, names).toStdString(), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "base/Json.h"
 #include "base/JsonParse.h"
+#include "base/PasswordHash.h"
 #include "bench/GeneratedPlan.h"
 #include "model/gantt/GanttRows.h"
 #include "model/gantt/GanttTable.h"
@@ -111,6 +112,17 @@ void BM_Autosave(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(QFile(copy).size());
 }
 
+// One typed password checked against a document's stored hash at the full work factor: what the
+// planner waits for after typing the password of a protected plan.
+void BM_PasswordCheck(benchmark::State& state) {
+  const QString stored = password_hash::Make(QStringLiteral("口令"));
+  for (auto _ : state) {
+    if (!password_hash::Matches(stored, QStringLiteral("口令")))
+      state.SkipWithError("the password did not match");
+  }
+}
+
+BENCHMARK(BM_PasswordCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  rapidjson-dev zlib1g-dev
+  rapidjson-dev zlib1g-dev libssl-dev
   p7zip-full
   duktape-dev
   fonts-noto-cjk fonts-urw-base35 fonts-dejavu-core

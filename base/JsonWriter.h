@@ -92,6 +92,8 @@ inline void PutUnsafe(JsonTextStream& stream, char c) { stream.PutUnsafe(c); }
 
 // RapidJSON's writer with bulk forms of its output: the text of a value or a name goes out in
 // one piece instead of byte by byte, in the same spelling.
+// Kept for its measure: a 10,000-work plan's text, made on the GUI thread at every autosave, takes
+// three times as long through the writer's own member and text steps.
 class JsonTextWriter : public rapidjson::Writer<JsonTextStream> {
  public:
   // Room for the text of any number: an integer, or a real as the writer spells it.

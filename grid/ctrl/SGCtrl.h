@@ -372,6 +372,10 @@ class CSGCtrl : public QWidget {
   QWidget* GetMaskedEditor() const;
   int Copy();
   int Cut();
+  // The selection's text to the clipboard; with `cut`, the copied cells that are not read-only
+  // are then cleared and the selection with them. The clipboard's answer: 0 when it took the
+  // text.
+  int CopySelection(int cut);
   int Paste();
   void CopyToString(QString* text, int cut);
   int CopyToClipboard(const QString& text);

@@ -334,6 +334,11 @@ void CSGGrid::RedrawRange(int startCol, int startRow, int endCol, int endRow) {
   Moved();
 }
 
+void CSGGrid::PaintRect(const QRect& area) {
+  Invalidate();
+  if (Sheet() && Sheet()->painting && !area.isEmpty()) repaint(area);
+}
+
 void CSGGrid::RepaintNow() {
   if (Sheet()) list_.AddRange(0, 0, Sheet()->num_cols, Sheet()->num_rows);
   repaint();
@@ -956,8 +961,11 @@ void CSGGrid::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   if (!Sheet() || !Ctrl()) return;
   Ctrl()->OnSectionSetFocus(1);
+  // The focus frame shows at once, not after whatever the event loop holds.
   AddCurrentCells();
-  Invalidate();
+  QRect area;
+  for (const CSGRedrawList::Range& range : list_.Ranges()) area = area.united(RangeToRect(range));
+  PaintRect(area);
 }
 
 void CSGGrid::focusOutEvent(QFocusEvent* event) {

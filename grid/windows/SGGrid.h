@@ -42,6 +42,9 @@ class CSGGrid : public CSGSectionWidget {
   // The next bring-up-to-date repaints the whole sheet.
   void SetRedrawFlag() { redraw_all_ = true; }
   void RepaintNow();
+  // Paints the cells in `rect` at once, without waiting for the event loop; the cells of the
+  // redraw list repaint with them (or, outside `rect`, at the next paint).
+  void PaintRect(const QRect& rect);
   // 0 on; 1 when the off-screen picture could not be made (double buffering is then off).
   int SetDoubleBufferMode(int mode);
   int GetDoubleBufferMode() const { return double_buffer_; }

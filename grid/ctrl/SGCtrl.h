@@ -86,6 +86,14 @@ class CSGCtrl : public QWidget {
   // When set before CreateGrid, creation records every sheet's sizes and cells for a reset.
   bool remember_initial_state = false;
 
+  // 1 when memory ran out while the control made its component windows: the control is then
+  // left without them, refuses to be created or attached and takes no events; it can only be
+  // deleted. 0 for a whole control.
+  int GetConstructionFailed() const { return construction_failed_; }
+  // Called with 0, 1, 2 ... before each component a new control makes; a probe that throws
+  // std::bad_alloc stands for memory running out there. Null (the default): none.
+  static void SetPartProbe(void (*probe)(int part));
+
   // --- creation and sheets ---------------------------------------------------------------
   // Places the control in `parent` at `rect`, makes its component windows and runs the set-up
   // notifications (OnGridSetup, OnGridCreated, OnSheetSetup(0)). Nonzero when made.
@@ -511,6 +519,9 @@ class CSGCtrl : public QWidget {
  private:
   // Makes `sheet` the one every operation and every component window works on.
   void PointAtSheet(CSGGridInfo* sheet);
+  // Makes the component windows, the menu, the print layout and the editors; false (and none
+  // of them) when memory ran out.
+  bool MakeParts();
   void GiveComponentsTheControl();
   void RemakePens();
   // Rebinds every sheet and column bound to `source` to its sheet's own memory source.
@@ -561,6 +572,8 @@ class CSGCtrl : public QWidget {
   int find_all_columns_ = 0;
   bool created_ = false;
   QWidget* placeholder_ = nullptr;
+  int construction_failed_ = 0;
+  static void (*part_probe_)(int part);
 
   // current cell and navigation
   // Hands a range of cells to the cell area: recorded, and its rectangle repainted.

@@ -386,4 +386,34 @@ TEST(SGCtrl, TheDefaultFocusFrameIsADottedLineInsideTheCell) {
             true);
 }
 
+// Memory running out while a control makes its windows leaves it flagged, without windows, and
+// safe to show, paint, resize and delete.
+TEST(SGCtrl, AControlWhosePartsCouldNotBeMadeSaysSoAndStaysInert) {
+  {
+    CSGCtrl whole;
+    EXPECT_EQ(whole.GetConstructionFailed(), 0);
+  }
+  static int fail_at = 0;
+  struct ProbeOff {
+    ~ProbeOff() { CSGCtrl::SetPartProbe(nullptr); }
+  } probe_off;
+  CSGCtrl::SetPartProbe([](int part) {
+    if (part == fail_at) throw std::bad_alloc();
+  });
+  for (int part : {0, 5, 11}) {
+    fail_at = part;
+    QWidget host;
+    host.resize(300, 200);
+    auto* grid = new CSGCtrl(&host);
+    EXPECT_EQ(grid->GetConstructionFailed(), 1) << part;
+    EXPECT_EQ(grid->CreateGrid(Qt::Widget, QRect(0, 0, 200, 100), &host, 1), 0) << part;
+    EXPECT_TRUE(grid->findChildren<QWidget*>().isEmpty()) << part;
+    host.show();
+    grid->setGeometry(10, 10, 250, 150);
+    grid->show();
+    grid->grab();
+    delete grid;
+  }
+}
+
 }  // namespace

@@ -595,6 +595,18 @@ int CSGCtrl::SetRightToLeft(int flag) {
 
 // --- events ---------------------------------------------------------------------------------
 
+bool CSGCtrl::CallContextHelp(int col, int row, int section) {
+  const int id = GetContextHelpId(col, row, section);
+  if (section == 1 && id == 0) return false;
+  ShowContextHelp(id);
+  return true;
+}
+
+bool CSGCtrl::CallContextHelpAtCurrentCell(int section) {
+  if (!sheet_) return false;
+  return CallContextHelp(sheet_->current_col, sheet_->current_row, section);
+}
+
 void CSGCtrl::OnCommand(int id) {
   if (id >= kFirstMenuCommand) OnMenuCommand(menu_col_, menu_row_, menu_section_, id);
 }

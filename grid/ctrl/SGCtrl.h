@@ -94,6 +94,13 @@ class CSGCtrl : public QWidget {
   // std::bad_alloc stands for memory running out there. Null (the default): none.
   static void SetPartProbe(void (*probe)(int part));
 
+  // --- help ---------------------------------------------------------------------------------
+  // Help asked for at cell (col, row) of a section: the id GetContextHelpId answers goes to
+  // ShowContextHelp. On the cells (section 1) an id of 0 means no help: false, nothing shown.
+  bool CallContextHelp(int col, int row, int section);
+  // The same for the current cell: the scroll bars and the tab bar ask so.
+  bool CallContextHelpAtCurrentCell(int section);
+
   // --- creation and sheets ---------------------------------------------------------------
   // Places the control in `parent` at `rect`, makes its component windows and runs the set-up
   // notifications (OnGridSetup, OnGridCreated, OnSheetSetup(0)). Nonzero when made.
@@ -481,6 +488,9 @@ class CSGCtrl : public QWidget {
   virtual void OnMenuCommand(int col, int row, int section, int id);
   virtual int CanShowMenu(int col, int row, int section);
   virtual int GetContextHelpId(int col, int row, int section);
+  // The application's help on a help id from GetContextHelpId: F1 on a cell, or a What's This
+  // click on a part of the grid. Nothing here; an application with help pages shows them.
+  virtual void ShowContextHelp(int helpId);
   virtual int GetHintText(int col, int row, int section, QString* text);
   virtual int GetVScrollHintText(int row, QString* text);
   virtual int GetHScrollHintText(int col, QString* text);

@@ -659,6 +659,11 @@ void CSGGrid::keyPressEvent(QKeyEvent* event) {
     key_pause_.start(s.key_repeat_delay);
     return;
   }
+  // F1 that neither the cell type nor the application took asks help for the current cell.
+  if (key == Qt::Key_F1 && !(event->modifiers() & Qt::ShiftModifier)) {
+    event->setAccepted(Ctrl()->CallContextHelp(s.current_col, s.current_row, 1));
+    return;
+  }
   MoveByKey(key, step, event->modifiers());
 }
 
@@ -986,6 +991,13 @@ int CSGGrid::HelpIdAt(const QPoint& point) {
   return Ctrl() ? Ctrl()->GetContextHelpId(col, row, 1) : 0;
 }
 
+bool CSGGrid::HelpAt(const QPoint& point) {
+  int col, row;
+  QRect ignored;
+  CellAt(point, &col, &row, &ignored);
+  return Ctrl() && Ctrl()->CallContextHelp(col, row, 1);
+}
+
 bool CSGGrid::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip && Sheet() && Ctrl()) {
     auto* help = static_cast<QHelpEvent*>(event);
@@ -1001,7 +1013,7 @@ bool CSGGrid::event(QEvent* event) {
   }
   if (event->type() == QEvent::WhatsThis && Ctrl()) {
     auto* help = static_cast<QHelpEvent*>(event);
-    HelpIdAt(help->pos());
+    event->setAccepted(HelpAt(help->pos()));
     return true;
   }
   return CSGSectionWidget::event(event);

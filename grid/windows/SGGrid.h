@@ -62,6 +62,8 @@ class CSGGrid : public CSGSectionWidget {
 
   // The help id of the cell under a point (the application's GetContextHelpId for section 1).
   int HelpIdAt(const QPoint& point);
+  // Shows the application's help for the cell under a point; false when it has none.
+  bool HelpAt(const QPoint& point);
   // The cell under a point of the window, a joined block's start cell with the block's
   // rectangle; false when there is none.
   bool CellAt(const QPoint& point, int* col, int* row, QRect* rect) const;

@@ -66,6 +66,12 @@ CSGCtrl::~CSGCtrl() {
   ClearAllFonts();
   ClearAllBitmaps();
   cell_type_list_.EmptyList();
+  DropParts();
+  sheet_ = nullptr;
+  sheets_.clear();
+}
+
+void CSGCtrl::DropParts() {
   menu_.reset();
   // The editors live on the cell area while they edit: they go first, so the cell area does not
   // take them with it and leave the control a second delete.
@@ -80,10 +86,6 @@ CSGCtrl::~CSGCtrl() {
   hint_.reset();
   print_layout_.reset();
   tab_.reset();
-  sheet_ = nullptr;
-  sheets_.clear();
-  edit_.reset();
-  masked_edit_.reset();
 }
 
 void (*CSGCtrl::part_probe_)(int part) = nullptr;
@@ -112,18 +114,7 @@ bool CSGCtrl::MakeParts() {
     make(masked_edit_);
   } catch (const std::bad_alloc&) {
     // What was made goes again: a half-made control holds no windows.
-    edit_.reset();
-    masked_edit_.reset();
-    grid_.reset();
-    top_hdg_.reset();
-    side_hdg_.reset();
-    vscroll_.reset();
-    hscroll_.reset();
-    corner_.reset();
-    tab_.reset();
-    hint_.reset();
-    print_layout_.reset();
-    menu_.reset();
+    DropParts();
     return false;
   }
   return true;

@@ -532,6 +532,7 @@ class CSGCtrl : public QWidget {
   // Makes the component windows, the menu, the print layout and the editors; false (and none
   // of them) when memory ran out.
   bool MakeParts();
+  void DropParts();
   void GiveComponentsTheControl();
   void RemakePens();
   // Rebinds every sheet and column bound to `source` to its sheet's own memory source.

@@ -130,6 +130,20 @@ size_t EncodeUtf8(wchar_t wide, char* out) {
   return 4;
 }
 
+// printf through the C library's bounded `print`, refusing a result that does not fit.
+template <class Char, class Print>
+int Format(Print print, Char* buffer, size_t size, const Char* format, va_list args) {
+  if (!buffer || size == 0) return -1;
+  buffer[0] = 0;
+  if (!format) return -1;
+  const int written = print(buffer, size, format, args);
+  if (written < 0 || size_t(written) >= size) {
+    buffer[0] = 0;
+    return -1;
+  }
+  return written;
+}
+
 }  // namespace
 
 std::unique_ptr<char[]> NumberToText(double value, int digits, int* decimal, int* sign) {
@@ -209,32 +223,18 @@ size_t WideToMultiByte(char* buffer, size_t size, const wchar_t* source, size_t 
 }
 
 int FormatNarrow(char* buffer, size_t size, const char* format, ...) {
-  if (!buffer || size == 0) return -1;
-  buffer[0] = 0;
-  if (!format) return -1;
   va_list args;
   va_start(args, format);
-  const int written = std::vsnprintf(buffer, size, format, args);
+  const int written = Format(std::vsnprintf, buffer, size, format, args);
   va_end(args);
-  if (written < 0 || size_t(written) >= size) {
-    buffer[0] = 0;
-    return -1;
-  }
   return written;
 }
 
 int FormatWide(wchar_t* buffer, size_t size, const wchar_t* format, ...) {
-  if (!buffer || size == 0) return -1;
-  buffer[0] = 0;
-  if (!format) return -1;
   va_list args;
   va_start(args, format);
-  const int written = std::vswprintf(buffer, size, format, args);
+  const int written = Format(std::vswprintf, buffer, size, format, args);
   va_end(args);
-  if (written < 0 || size_t(written) >= size) {
-    buffer[0] = 0;
-    return -1;
-  }
   return written;
 }
 

@@ -12,6 +12,8 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QStyle>
+#include <new>
+#include <type_traits>
 
 #include "grid/data/SGDataSource.h"
 #include "grid/data/SGMem.h"
@@ -38,18 +40,10 @@ QRect Edges(int left, int top, int right, int bottom) {
 }  // namespace
 
 CSGCtrl::CSGCtrl(QWidget* parent) : QWidget(parent) {
-  menu_ = std::make_unique<QMenu>();
-  grid_ = std::make_unique<CSGGrid>();
-  top_hdg_ = std::make_unique<CSGTopHdg>();
-  side_hdg_ = std::make_unique<CSGSideHdg>();
-  vscroll_ = std::make_unique<CSGVScroll>();
-  hscroll_ = std::make_unique<CSGHScroll>();
-  corner_ = std::make_unique<CSGCnrBtn>();
-  tab_ = std::make_unique<CSGTab>();
-  hint_ = std::make_unique<CSGHint>();
-  print_layout_ = std::make_unique<CSGPrintLayout>();
-  edit_ = std::make_unique<CSGEdit>();
-  masked_edit_ = std::make_unique<CSGMaskedEdit>();
+  if (!MakeParts()) {
+    construction_failed_ = 1;
+    return;
+  }
   RemakePens();
   QObject::connect(menu_.get(), &QMenu::triggered, this,
                    [this](QAction* action) { OnCommand(action->data().toInt()); });
@@ -72,6 +66,12 @@ CSGCtrl::~CSGCtrl() {
   ClearAllFonts();
   ClearAllBitmaps();
   cell_type_list_.EmptyList();
+  DropParts();
+  sheet_ = nullptr;
+  sheets_.clear();
+}
+
+void CSGCtrl::DropParts() {
   menu_.reset();
   // The editors live on the cell area while they edit: they go first, so the cell area does not
   // take them with it and leave the control a second delete.
@@ -86,10 +86,38 @@ CSGCtrl::~CSGCtrl() {
   hint_.reset();
   print_layout_.reset();
   tab_.reset();
-  sheet_ = nullptr;
-  sheets_.clear();
-  edit_.reset();
-  masked_edit_.reset();
+}
+
+void (*CSGCtrl::part_probe_)(int part) = nullptr;
+
+void CSGCtrl::SetPartProbe(void (*probe)(int part)) { part_probe_ = probe; }
+
+bool CSGCtrl::MakeParts() {
+  int part = 0;
+  auto make = [&part](auto& slot) {
+    if (part_probe_) part_probe_(part);
+    ++part;
+    slot = std::make_unique<typename std::decay_t<decltype(slot)>::element_type>();
+  };
+  try {
+    make(menu_);
+    make(grid_);
+    make(top_hdg_);
+    make(side_hdg_);
+    make(vscroll_);
+    make(hscroll_);
+    make(corner_);
+    make(tab_);
+    make(hint_);
+    make(print_layout_);
+    make(edit_);
+    make(masked_edit_);
+  } catch (const std::bad_alloc&) {
+    // What was made goes again: a half-made control holds no windows.
+    DropParts();
+    return false;
+  }
+  return true;
 }
 
 void CSGCtrl::GiveComponentsTheControl() {
@@ -148,6 +176,7 @@ int CSGCtrl::CreateChildWindows() {
 }
 
 int CSGCtrl::CreateGrid(Qt::WindowFlags style, const QRect& rect, QWidget* parent, int id) {
+  if (construction_failed_) return 0;
   if (parent) setParent(parent, style & Qt::WindowType_Mask);
   setProperty("sgChildId", id);
   setGeometry(rect);
@@ -183,7 +212,7 @@ SGLogFont LogFontOf(const QFont& font) {
 
 int CSGCtrl::AttachToDialogItem(QWidget* parent, const QString& itemName) {
   QWidget* item = parent ? parent->findChild<QWidget*>(itemName) : nullptr;
-  if (!item || item == this) return 0;
+  if (construction_failed_ || !item || item == this) return 0;
   QWidget* holder = item->parentWidget();
   setParent(holder);
   setGeometry(item->geometry());
@@ -557,6 +586,18 @@ int CSGCtrl::SetRightToLeft(int flag) {
 
 // --- events ---------------------------------------------------------------------------------
 
+bool CSGCtrl::CallContextHelp(int col, int row, int section) {
+  const int id = GetContextHelpId(col, row, section);
+  if (section == 1 && id == 0) return false;
+  ShowContextHelp(id);
+  return true;
+}
+
+bool CSGCtrl::CallContextHelpAtCurrentCell(int section) {
+  if (!sheet_) return false;
+  return CallContextHelp(sheet_->current_col, sheet_->current_row, section);
+}
+
 void CSGCtrl::OnCommand(int id) {
   if (id >= kFirstMenuCommand) OnMenuCommand(menu_col_, menu_row_, menu_section_, id);
 }
@@ -567,6 +608,7 @@ int CSGCtrl::SendCellTypeMessage(int index, qintptr value) {
 
 void CSGCtrl::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (construction_failed_) return;
   update();
   // The layout moves the windows without painting between; the application's redraw switch
   // comes back as it was.
@@ -577,7 +619,7 @@ void CSGCtrl::resizeEvent(QResizeEvent* event) {
 }
 
 void CSGCtrl::paintEvent(QPaintEvent*) {
-  if (!sheet_->painting) return;
+  if (construction_failed_ || !sheet_->painting) return;
   QPainter painter(this);
   const QRect square =
       MirrorRect(QRect(width() - sheet_->vscroll_width, height() - sheet_->hscroll_height,
@@ -592,7 +634,7 @@ void CSGCtrl::focusInEvent(QFocusEvent* event) {
 }
 
 void CSGCtrl::contextMenuEvent(QContextMenuEvent* event) {
-  if (sheet_->popup_menu && event->reason() == QContextMenuEvent::Mouse)
+  if (!construction_failed_ && sheet_->popup_menu && event->reason() == QContextMenuEvent::Mouse)
     event->accept();
   else
     event->ignore();
@@ -600,7 +642,7 @@ void CSGCtrl::contextMenuEvent(QContextMenuEvent* event) {
 
 void CSGCtrl::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::ApplicationPaletteChange) return;
+  if (construction_failed_ || event->type() != QEvent::ApplicationPaletteChange) return;
   // The system colours changed: cell types, heading colour and the border pens follow.
   for (int i = 0; i < cell_type_list_.GetMaxIndex(); ++i)
     if (auto* type = static_cast<CSGCellType*>(cell_type_list_.GetPointer(i)))

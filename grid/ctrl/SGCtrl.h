@@ -86,6 +86,21 @@ class CSGCtrl : public QWidget {
   // When set before CreateGrid, creation records every sheet's sizes and cells for a reset.
   bool remember_initial_state = false;
 
+  // 1 when memory ran out while the control made its component windows: the control is then
+  // left without them, refuses to be created or attached and takes no events; it can only be
+  // deleted. 0 for a whole control.
+  int GetConstructionFailed() const { return construction_failed_; }
+  // Called with 0, 1, 2 ... before each component a new control makes; a probe that throws
+  // std::bad_alloc stands for memory running out there. Null (the default): none.
+  static void SetPartProbe(void (*probe)(int part));
+
+  // --- help ---------------------------------------------------------------------------------
+  // Help asked for at cell (col, row) of a section: the id GetContextHelpId answers goes to
+  // ShowContextHelp. On the cells (section 1) an id of 0 means no help: false, nothing shown.
+  bool CallContextHelp(int col, int row, int section);
+  // The same for the current cell: the scroll bars and the tab bar ask so.
+  bool CallContextHelpAtCurrentCell(int section);
+
   // --- creation and sheets ---------------------------------------------------------------
   // Places the control in `parent` at `rect`, makes its component windows and runs the set-up
   // notifications (OnGridSetup, OnGridCreated, OnSheetSetup(0)). Nonzero when made.
@@ -372,6 +387,10 @@ class CSGCtrl : public QWidget {
   QWidget* GetMaskedEditor() const;
   int Copy();
   int Cut();
+  // The selection's text to the clipboard; with `cut`, the copied cells that are not read-only
+  // are then cleared and the selection with them. The clipboard's answer: 0 when it took the
+  // text.
+  int CopySelection(int cut);
   int Paste();
   void CopyToString(QString* text, int cut);
   int CopyToClipboard(const QString& text);
@@ -469,6 +488,9 @@ class CSGCtrl : public QWidget {
   virtual void OnMenuCommand(int col, int row, int section, int id);
   virtual int CanShowMenu(int col, int row, int section);
   virtual int GetContextHelpId(int col, int row, int section);
+  // The application's help on a help id from GetContextHelpId: F1 on a cell, or a What's This
+  // click on a part of the grid. Nothing here; an application with help pages shows them.
+  virtual void ShowContextHelp(int helpId);
   virtual int GetHintText(int col, int row, int section, QString* text);
   virtual int GetVScrollHintText(int row, QString* text);
   virtual int GetHScrollHintText(int col, QString* text);
@@ -507,6 +529,10 @@ class CSGCtrl : public QWidget {
  private:
   // Makes `sheet` the one every operation and every component window works on.
   void PointAtSheet(CSGGridInfo* sheet);
+  // Makes the component windows, the menu, the print layout and the editors; false (and none
+  // of them) when memory ran out.
+  bool MakeParts();
+  void DropParts();
   void GiveComponentsTheControl();
   void RemakePens();
   // Rebinds every sheet and column bound to `source` to its sheet's own memory source.
@@ -557,6 +583,8 @@ class CSGCtrl : public QWidget {
   int find_all_columns_ = 0;
   bool created_ = false;
   QWidget* placeholder_ = nullptr;
+  int construction_failed_ = 0;
+  static void (*part_probe_)(int part);
 
   // current cell and navigation
   // Hands a range of cells to the cell area: recorded, and its rectangle repainted.

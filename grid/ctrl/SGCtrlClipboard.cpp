@@ -16,19 +16,17 @@
 #include "grid/windows/SGFindDialog.h"
 #include "grid/windows/SGGrid.h"
 
-int CSGCtrl::Copy() {
-  QString text;
-  CopyToString(&text, 0);
-  return CopyToClipboard(text);
-}
+int CSGCtrl::Copy() { return CopySelection(0); }
+
+int CSGCtrl::Cut() { return CopySelection(1); }
 
 // The cells are cleared only once the clipboard holds their text, so a failed write loses
 // nothing.
-int CSGCtrl::Cut() {
+int CSGCtrl::CopySelection(int cut) {
   QString text;
   CopyToString(&text, 0);
   const int result = CopyToClipboard(text);
-  if (result != 0) return result;
+  if (result != 0 || !cut) return result;
   QString again;
   CopyToString(&again, 1);
   ClearSelection();

@@ -61,6 +61,7 @@ int CSGCtrl::CanMoveAfterEdit(int, int, int*, int*) { return 1; }
 void CSGCtrl::OnMenuCommand(int, int, int, int) {}
 int CSGCtrl::CanShowMenu(int, int, int) { return 1; }
 int CSGCtrl::GetContextHelpId(int, int, int) { return 0; }
+void CSGCtrl::ShowContextHelp(int) {}
 
 int CSGCtrl::GetHintText(int col, int row, int, QString* text) {
   if (text) *text = QStringLiteral("Col:%1 Row:%2").arg(col).arg(row);

@@ -22,6 +22,9 @@ int CSGMem::GetNumRows() {
 int CSGMem::InsertRow(int row) {
   if (!HasRow(row)) return 0;
   rows_.insert(rows_.begin() + (row - first_row_), Row());
+  // The cursor stays on the row it stood on, which moved one down.
+  cursor_row_ = row + 1;
+  cursor_col_ = 0;
   return 0;
 }
 
@@ -29,7 +32,74 @@ int CSGMem::DeleteRow(int row) {
   if (!HasRow(row)) return 0;
   rows_.erase(rows_.begin() + (row - first_row_));
   if (rows_.empty()) first_row_ = 0;
+  // On the row that took the deleted one's place, or the one before when none did.
+  cursor_row_ = row;
+  cursor_col_ = 0;
+  SettleCursor();
   return 0;
+}
+
+// --- cursor ---------------------------------------------------------------------------------
+
+void CSGMem::SettleCursor() {
+  if (rows_.empty()) {
+    cursor_row_ = cursor_col_ = 0;
+    return;
+  }
+  cursor_row_ = std::clamp(cursor_row_, first_row_, first_row_ + int(rows_.size()) - 1);
+  const Row& row = rows_[cursor_row_ - first_row_];
+  cursor_col_ = row.cells.empty() ? 0
+                                  : std::clamp(cursor_col_, row.first_col,
+                                               row.first_col + int(row.cells.size()) - 1);
+}
+
+int CSGMem::GotoRow(int row) {
+  if (rows_.empty()) return 1;
+  cursor_row_ = row;
+  cursor_col_ = 0;
+  SettleCursor();
+  return cursor_row_ == row ? 0 : 1;
+}
+
+int CSGMem::GotoCol(int col) {
+  SettleCursor();
+  Row* row = RowAt(cursor_row_);
+  if (!row || row->cells.empty()) return 1;
+  cursor_col_ = col;
+  SettleCursor();
+  return cursor_col_ == col ? 0 : 1;
+}
+
+int CSGMem::NextRow() {
+  SettleCursor();
+  return HasRow(cursor_row_ + 1) ? GotoRow(cursor_row_ + 1) : 1;
+}
+
+int CSGMem::PrevRow() {
+  SettleCursor();
+  return HasRow(cursor_row_ - 1) ? GotoRow(cursor_row_ - 1) : 1;
+}
+
+int CSGMem::NextCol() {
+  SettleCursor();
+  const Row* row = RowAt(cursor_row_);
+  return row && row->Has(cursor_col_ + 1) ? GotoCol(cursor_col_ + 1) : 1;
+}
+
+int CSGMem::PrevCol() {
+  SettleCursor();
+  const Row* row = RowAt(cursor_row_);
+  return row && row->Has(cursor_col_ - 1) ? GotoCol(cursor_col_ - 1) : 1;
+}
+
+int CSGMem::CursorRow() {
+  SettleCursor();
+  return cursor_row_;
+}
+
+int CSGMem::CursorCol() {
+  SettleCursor();
+  return cursor_col_;
 }
 
 void CSGMem::RenumberDataColumns(int from, int by) {
@@ -59,6 +129,7 @@ int CSGMem::InsertCol(int col) {
     if (position < 0) --row.first_col;
   }
   RenumberDataColumns(position, 1);
+  cursor_col_ = 0;
   return 0;
 }
 
@@ -75,6 +146,7 @@ int CSGMem::DeleteCol(int col) {
     if (col < 0) ++row.first_col;
   }
   RenumberDataColumns(col, -1);
+  cursor_col_ = 0;
   return 0;
 }
 
@@ -82,12 +154,15 @@ int CSGMem::DeleteCell(int col, int row) {
   Row* stored = RowAt(row);
   if (!stored || !stored->Has(col)) return 1;
   stored->cells[col - stored->first_col] = Stored();
+  cursor_row_ = row;
+  cursor_col_ = 0;
   return 0;
 }
 
 int CSGMem::Empty() {
   rows_.clear();
   first_row_ = 0;
+  cursor_row_ = cursor_col_ = 0;
   return 0;
 }
 
@@ -111,8 +186,8 @@ void CSGMem::PutText(const Stored& stored, CSGCell* out) {
 }
 
 int CSGMem::GetCell(int col, int row, CSGCell* cell) {
-  Row* stored = RowAt(row);
-  const Stored* found = stored ? stored->At(col) : nullptr;
+  if (GotoRow(row) != 0 || GotoCol(col) != 0) return 1;
+  const Stored* found = rows_[row - first_row_].At(col);
   if (!found) return 1;
   if (cell) {
     cell->AddPropertiesFrom(*found->look);
@@ -150,6 +225,8 @@ int CSGMem::SetCell(int col, int row, CSGCell* cell) {
     stored.cells.resize(size);
   }
   Stored& slot = stored.cells[col - stored.first_col];
+  cursor_row_ = row;
+  cursor_col_ = col;
   // Without a record a fresh cell is stored where nothing is yet; a stored one stays.
   if (!cell && slot.look) return 0;
   slot.look = LookOf(cell);

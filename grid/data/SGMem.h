@@ -63,6 +63,22 @@ class CSGMem : public CSGDataSource {
   int FindCol() const { return find_col_; }
   int FindRow() const { return find_row_; }
 
+  // The cursor: a stored row and a column of it, where reading or storing a cell leaves it, for
+  // walking the cells around one without naming each. GotoRow and GotoCol move it to a number,
+  // the steps to the next or previous row or column. Each answers 0, or 1 when that row or
+  // column is not stored: the cursor then stays on the last one on the way there (at the end
+  // of the rows or of the row). A move to another row puts the cursor on its column 0. With
+  // nothing stored, or in a row without cells, there is no column to stand on and every column
+  // move answers 1.
+  int GotoRow(int row);
+  int GotoCol(int col);
+  int NextRow();
+  int PrevRow();
+  int NextCol();
+  int PrevCol();
+  int CursorRow();
+  int CursorCol();
+
  private:
   // One stored cell: what a fresh record would hold after copying the stored one, split into
   // the record without its text (`look`, shared, never changed once made) and the text with
@@ -98,8 +114,13 @@ class CSGMem : public CSGDataSource {
   bool Matches(const QString& needle, const Stored& stored, int flags) const;
   static bool HasText(const Stored& stored);
 
+  // Keeps the cursor on what is stored after rows or cells went: the nearest row, and the
+  // nearest column of it.
+  void SettleCursor();
+
   int first_row_ = 0;
   std::deque<Row> rows_;
+  int cursor_row_ = 0, cursor_col_ = 0;
   std::shared_ptr<const CSGCell> last_look_;
   int find_col_ = 0, find_row_ = 0;
 };

@@ -1,11 +1,14 @@
 #include "grid/types/SGCTDateTimePicker.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCursor>
+#include <QGridLayout>
 #include <QLocale>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "grid/cells/SGCell.h"
@@ -200,6 +203,7 @@ int CSGCTDateTimePicker::ShowCalendar() {
   settings.date = date;
   Notify(GetID(), col, row, kCalendarSetup, reinterpret_cast<qintptr>(&settings));
   popup->Apply(settings);
+  SizeCalendar(popup, settings.months_across, settings.months_down, 0, 0);
 
   const QRect cell_rect = CellRect(col, row);
   QWidget* window = static_cast<QWidget*>(ctrl->GridWindow());
@@ -213,6 +217,35 @@ int CSGCTDateTimePicker::ShowCalendar() {
   popup->show();
   popup->FocusCalendar();
   return 0;
+}
+
+int CSGCTDateTimePicker::CalcCalendarSize(CSGCalendarPopup* calendar, QRect* rect, int across,
+                                          int down) {
+  if (!calendar || !rect || calendar->MonthsShown() < 1) return 0;
+  // Every month of the calendar has the same font and settings: the first one tells the size.
+  const QSize month = calendar->Calendar(0)->minimumSizeHint();
+  int spacing_x = 0, spacing_y = 0;
+  QMargins margins;
+  if (const auto* grid = qobject_cast<const QGridLayout*>(calendar->layout())) {
+    spacing_x = std::max(0, grid->horizontalSpacing());
+    spacing_y = std::max(0, grid->verticalSpacing());
+    margins = grid->contentsMargins();
+  }
+  // Each month carries its own title: the rows of months do not overlap.
+  const int frame = calendar->frameWidth();
+  const int width = across * (month.width() + spacing_x) - spacing_x;
+  const int height = down * (month.height() + spacing_y) - spacing_y;
+  *rect = QRect(0, 0, width + margins.left() + margins.right() + 2 * frame,
+                height + margins.top() + margins.bottom() + 2 * frame);
+  return 1;
+}
+
+void CSGCTDateTimePicker::SizeCalendar(CSGCalendarPopup* calendar, int across, int down,
+                                       int extraWidth, int extraHeight) {
+  if (across < 1 || down < 1 || qint64(across) * down > 12) return;
+  QRect size;
+  if (!CalcCalendarSize(calendar, &size, across, down)) return;
+  calendar->resize(size.width() + 2 * extraWidth, size.height() + 2 * extraHeight);
 }
 
 void CSGCTDateTimePicker::Finish(bool accepted, const QDate& date) {

@@ -59,6 +59,15 @@ class CSGCTDateTimePicker : public CSGCellType {
 
   // Opens the calendar for the open cell when it is the current cell. 0 when it opened.
   int ShowCalendar();
+  // The size of `calendar` showing `across` x `down` months, in `rect` at the origin: the
+  // months in a grid with the calendar's spacing between them, each as small as a month can
+  // be in the calendar's font and settings, and the calendar's frame round them. 1, or 0
+  // without a calendar.
+  int CalcCalendarSize(CSGCalendarPopup* calendar, QRect* rect, int across, int down);
+  // Gives `calendar` that size, widened and heightened by twice the extras, where it stands.
+  // Nothing for more than 12 months, or none: the calendar keeps its single month.
+  void SizeCalendar(CSGCalendarPopup* calendar, int across, int down, int extraWidth,
+                    int extraHeight);
   CSGCalendarPopup* Popup() const { return popup_.data(); }
   int IsCalendarOpen() const { return calendar_open_; }
   int IsPressed() const { return pressed_; }

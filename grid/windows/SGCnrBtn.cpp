@@ -114,7 +114,7 @@ bool CSGCnrBtn::event(QEvent* event) {
       Ctrl()) {
     auto* help = static_cast<QHelpEvent*>(event);
     if (event->type() == QEvent::WhatsThis) {
-      Ctrl()->GetContextHelpId(-1, -1, 4);
+      Ctrl()->CallContextHelp(-1, -1, 4);
       return true;
     }
     QString text;

@@ -334,6 +334,11 @@ void CSGGrid::RedrawRange(int startCol, int startRow, int endCol, int endRow) {
   Moved();
 }
 
+void CSGGrid::PaintRect(const QRect& area) {
+  Invalidate();
+  if (Sheet() && Sheet()->painting && !area.isEmpty()) repaint(area);
+}
+
 void CSGGrid::RepaintNow() {
   if (Sheet()) list_.AddRange(0, 0, Sheet()->num_cols, Sheet()->num_rows);
   repaint();
@@ -654,6 +659,11 @@ void CSGGrid::keyPressEvent(QKeyEvent* event) {
     key_pause_.start(s.key_repeat_delay);
     return;
   }
+  // F1 that neither the cell type nor the application took asks help for the current cell.
+  if (key == Qt::Key_F1 && !(event->modifiers() & Qt::ShiftModifier)) {
+    event->setAccepted(Ctrl()->CallContextHelp(s.current_col, s.current_row, 1));
+    return;
+  }
   MoveByKey(key, step, event->modifiers());
 }
 
@@ -956,8 +966,11 @@ void CSGGrid::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   if (!Sheet() || !Ctrl()) return;
   Ctrl()->OnSectionSetFocus(1);
+  // The focus frame shows at once, not after whatever the event loop holds.
   AddCurrentCells();
-  Invalidate();
+  QRect area;
+  for (const CSGRedrawList::Range& range : list_.Ranges()) area = area.united(RangeToRect(range));
+  PaintRect(area);
 }
 
 void CSGGrid::focusOutEvent(QFocusEvent* event) {
@@ -978,6 +991,13 @@ int CSGGrid::HelpIdAt(const QPoint& point) {
   return Ctrl() ? Ctrl()->GetContextHelpId(col, row, 1) : 0;
 }
 
+bool CSGGrid::HelpAt(const QPoint& point) {
+  int col, row;
+  QRect ignored;
+  CellAt(point, &col, &row, &ignored);
+  return Ctrl() && Ctrl()->CallContextHelp(col, row, 1);
+}
+
 bool CSGGrid::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip && Sheet() && Ctrl()) {
     auto* help = static_cast<QHelpEvent*>(event);
@@ -993,7 +1013,7 @@ bool CSGGrid::event(QEvent* event) {
   }
   if (event->type() == QEvent::WhatsThis && Ctrl()) {
     auto* help = static_cast<QHelpEvent*>(event);
-    HelpIdAt(help->pos());
+    event->setAccepted(HelpAt(help->pos()));
     return true;
   }
   return CSGSectionWidget::event(event);

@@ -42,6 +42,9 @@ class CSGGrid : public CSGSectionWidget {
   // The next bring-up-to-date repaints the whole sheet.
   void SetRedrawFlag() { redraw_all_ = true; }
   void RepaintNow();
+  // Paints the cells in `rect` at once, without waiting for the event loop; the cells of the
+  // redraw list repaint with them (or, outside `rect`, at the next paint).
+  void PaintRect(const QRect& rect);
   // 0 on; 1 when the off-screen picture could not be made (double buffering is then off).
   int SetDoubleBufferMode(int mode);
   int GetDoubleBufferMode() const { return double_buffer_; }
@@ -59,6 +62,8 @@ class CSGGrid : public CSGSectionWidget {
 
   // The help id of the cell under a point (the application's GetContextHelpId for section 1).
   int HelpIdAt(const QPoint& point);
+  // Shows the application's help for the cell under a point; false when it has none.
+  bool HelpAt(const QPoint& point);
   // The cell under a point of the window, a joined block's start cell with the block's
   // rectangle; false when there is none.
   bool CellAt(const QPoint& point, int* col, int* row, QRect* rect) const;

@@ -278,3 +278,19 @@ void CSGVScroll::mousePressEvent(QMouseEvent* event) {
 void CSGVScroll::contextMenuEvent(QContextMenuEvent* event) {
   if (KeepsOwnMenu(Sheet(), event)) QScrollBar::contextMenuEvent(event);
 }
+
+bool CSGHScroll::event(QEvent* event) {
+  if (event->type() == QEvent::WhatsThis && Ctrl()) {
+    Ctrl()->CallContextHelpAtCurrentCell(Section());
+    return true;
+  }
+  return QScrollBar::event(event);
+}
+
+bool CSGVScroll::event(QEvent* event) {
+  if (event->type() == QEvent::WhatsThis && Ctrl()) {
+    Ctrl()->CallContextHelpAtCurrentCell(Section());
+    return true;
+  }
+  return QScrollBar::event(event);
+}

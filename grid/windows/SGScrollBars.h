@@ -31,6 +31,8 @@ class CSGHScroll : public QScrollBar, public CSGSection {
   // With the sheet's pop-up menu on, a right press opens the control's menu and nothing else.
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // What's This on the bar shows the help of the current cell.
+  bool event(QEvent* event) override;
 
  private:
   int last_max_left_ = -1;
@@ -54,6 +56,7 @@ class CSGVScroll : public QScrollBar, public CSGSection {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   double scale_ = 1.0;

@@ -343,7 +343,7 @@ bool CSGSideHdg::event(QEvent* event) {
     QRect area;
     GetCellFromPoint(help->pos(), &col, &row, &area);
     if (event->type() == QEvent::WhatsThis) {
-      Ctrl()->GetContextHelpId(col, row, 3);
+      Ctrl()->CallContextHelp(col, row, 3);
       return true;
     }
     QString text;

@@ -349,3 +349,11 @@ void CSGTab::paintEvent(QPaintEvent*) {
   painter.setPen(QColor(0, 0, 0));
   painter.drawLine(0, top, arrow_width_, top);
 }
+
+bool CSGTab::event(QEvent* event) {
+  if (event->type() == QEvent::WhatsThis && Ctrl()) {
+    Ctrl()->CallContextHelpAtCurrentCell(Section());
+    return true;
+  }
+  return QWidget::event(event);
+}

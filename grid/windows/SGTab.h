@@ -86,6 +86,8 @@ class CSGTab : public QWidget, public CSGSection {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // What's This on the bar shows the help of the current cell.
+  bool event(QEvent* event) override;
 
  private:
   struct Tab {

@@ -456,7 +456,7 @@ bool CSGTopHdg::event(QEvent* event) {
     QRect area;
     GetCellFromPoint(help->pos(), &col, &row, &area);
     if (event->type() == QEvent::WhatsThis) {
-      Ctrl()->GetContextHelpId(col, row, 2);
+      Ctrl()->CallContextHelp(col, row, 2);
       return true;
     }
     QString text;

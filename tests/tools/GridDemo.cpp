@@ -4,7 +4,8 @@
 // sheet has no columns or rows), so that what the window shows can be read against what the
 // control can do so far, and where it placed its component windows. The grid's pop-up menu
 // (right button), the drop target (text dragged onto the cells), a locked first column and row,
-// joined cells in the data area and hints beside the scroll bars' thumbs are switched on.
+// joined cells in the data area and hints beside the scroll bars' thumbs are switched on; F1
+// shows the current cell's help topic, and a date cell's calendar shows three months.
 //   grid_demo [--quit-after MILLISECONDS] [--print-pdf FILE]
 // With --print-pdf the first 12 columns and 120 rows of the sheet as the window shows them
 // (cell types, joins and all), headings repeated, are also printed to FILE through Qt's
@@ -14,6 +15,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
@@ -95,6 +97,27 @@ class DemoGrid : public CSGCtrl {
   int GetHScrollHintText(int col, QString* text) override {
     *text = QStringLiteral("列 %1").arg(col + 1);
     return 1;
+  }
+
+  // F1 on a cell (or What's This on any part) shows the help topic of the cell it was asked
+  // on: a topic per cell of the data, none for the headings' corner.
+  int GetContextHelpId(int col, int row, int section) override {
+    if (section == 4) return 0;
+    return section * 100000 + (col + 1) * 1000 + row + 1;
+  }
+  void ShowContextHelp(int helpId) override {
+    QTextStream(stdout) << "help topic " << helpId << Qt::endl;
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("grid_demo 帮助"),
+                                QStringLiteral("帮助主题 %1").arg(helpId), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+  }
+
+  // The date cells open a calendar of three months side by side.
+  int OnCellTypeNotify(int typeId, int col, int row, int message, qintptr param) override {
+    if (message == CSGCTDateTimePicker::kCalendarSetup)
+      reinterpret_cast<SGCalendarSettings*>(param)->months_across = 3;
+    return CSGCtrl::OnCellTypeNotify(typeId, col, row, message, param);
   }
 
   // Typing a character on a cell starts editing it with that character; a double click

@@ -79,7 +79,7 @@ TEST(SGCtrlClipboard, CopyCutAndPaste) {
 
   // A clipboard that refuses the text keeps the cells.
   f.grid.clipboard_fails = true;
-  EXPECT_NE(f.grid.Cut(), 0);
+  EXPECT_NE(f.grid.CopySelection(1), 0);
   EXPECT_EQ(f.Texts(), QStringLiteral("a,b,,|c,d,,|,,,"));
   f.grid.clipboard_fails = false;
   f.MakeReadOnly(1, 1);

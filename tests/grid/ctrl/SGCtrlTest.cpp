@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -384,6 +386,80 @@ TEST(SGCtrl, TheDefaultFocusFrameIsADottedLineInsideTheCell) {
   EXPECT_EQ(image.pixelColor(28, 20) == QColor(Qt::black) ||
                 image.pixelColor(28, 21) == QColor(Qt::black),
             true);
+}
+
+// Memory running out while a control makes its windows leaves it flagged, without windows, and
+// safe to show, paint, resize and delete.
+TEST(SGCtrl, AControlWhosePartsCouldNotBeMadeSaysSoAndStaysInert) {
+  {
+    CSGCtrl whole;
+    EXPECT_EQ(whole.GetConstructionFailed(), 0);
+  }
+  static int fail_at = 0;
+  struct ProbeOff {
+    ~ProbeOff() { CSGCtrl::SetPartProbe(nullptr); }
+  } probe_off;
+  CSGCtrl::SetPartProbe([](int part) {
+    if (part == fail_at) throw std::bad_alloc();
+  });
+  for (int part : {0, 5, 11}) {
+    fail_at = part;
+    QWidget host;
+    host.resize(300, 200);
+    auto* grid = new CSGCtrl(&host);
+    EXPECT_EQ(grid->GetConstructionFailed(), 1) << part;
+    EXPECT_EQ(grid->CreateGrid(Qt::Widget, QRect(0, 0, 200, 100), &host, 1), 0) << part;
+    EXPECT_TRUE(grid->findChildren<QWidget*>().isEmpty()) << part;
+    host.show();
+    grid->setGeometry(10, 10, 250, 150);
+    grid->show();
+    grid->grab();
+    delete grid;
+  }
+}
+
+// A control whose help ids name the section and the cell (none for column 0 of the cells and
+// for the corner), and which records the help it is asked to show.
+class HelpGrid : public RecordingGrid {
+ public:
+  QStringList shown;
+  int GetContextHelpId(int col, int row, int section) override {
+    if ((section == 1 && col == 0) || section == 4) return 0;
+    return section * 1000 + (col + 1) * 10 + (row + 1);
+  }
+  void ShowContextHelp(int helpId) override { shown << QString::number(helpId); }
+};
+
+TEST(SGCtrl, HelpGoesToTheApplicationForTheCellItWasAskedOn) {
+  QWidget host;
+  HelpGrid grid;
+  grid.CreateGrid(Qt::Widget, QRect(0, 0, 400, 300), &host, 1);
+  grid.SetNumberCols(3);
+  grid.SetNumberRows(40);
+  host.show();
+  const auto what_this = [](QWidget* widget, const QPoint& at) {
+    QHelpEvent event(QEvent::WhatsThis, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &event);
+  };
+  // F1 on the cells: the current cell's help, none for a cell without a help id.
+  grid.GotoCell(1, 2);
+  gridtest::Key(grid.GridWindow(), Qt::Key_F1);
+  grid.GotoCell(0, 2);
+  gridtest::Key(grid.GridWindow(), Qt::Key_F1);
+  EXPECT_EQ(grid.shown, QStringList({QStringLiteral("1023")}));
+  // What's This: the cell under the click on the cells and headings, the current cell on the
+  // bars; the headings and the corner ask help even without an id.
+  grid.shown.clear();
+  const int x2 = grid.GetColWidth(0) + grid.GetColWidth(1) + 3;
+  what_this(grid.GridWindow(), QPoint(x2, grid.GetRowHeight(0) + 3));  // cell (2, 1)
+  what_this(grid.GridWindow(), QPoint(3, 3));                          // cell (0, 0): no id
+  what_this(grid.TopHeading(), QPoint(grid.GetColWidth(0) + 3, 3));    // heading of column 1
+  what_this(grid.CornerButton(), QPoint(2, 2));
+  what_this(grid.VScrollBar(), QPoint(3, 3));
+  what_this(grid.TabBar(), QPoint(3, 3));
+  EXPECT_EQ(grid.shown,
+            QStringList({QStringLiteral("1032"), QStringLiteral("2020"), QStringLiteral("0"),
+                         QStringLiteral("6013"), QStringLiteral("7013")}));
 }
 
 }  // namespace

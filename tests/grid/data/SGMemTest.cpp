@@ -200,4 +200,68 @@ TEST(SGMem, FindsTheTextThatRunsIntoACell) {
   EXPECT_EQ(col, 0);
 }
 
+// The cursor walks the stored rows and, within a row, its columns, headings included; a step
+// past either end answers 1 and leaves it where it was.
+TEST(SGMem, CursorStepsOverTheStoredRowsAndColumns) {
+  CSGMem mem;
+  EXPECT_EQ(mem.NextRow(), 1);  // nothing stored
+  EXPECT_EQ(mem.PrevCol(), 1);
+  Put(mem, -1, -1, QStringLiteral("corner"));
+  Put(mem, 2, 0, QStringLiteral("c"));
+  Put(mem, 0, 1, QStringLiteral("a"));
+  // Rows -1 to 1; row -1 holds columns -1 and 0, row 0 columns 0 to 2, row 1 column 0.
+  ASSERT_EQ(mem.GetCell(1, 0, nullptr), 1);  // no cell there, but the column is stored
+  EXPECT_EQ(mem.CursorRow(), 0);
+  EXPECT_EQ(mem.CursorCol(), 1);
+  EXPECT_EQ(mem.NextCol(), 0);
+  EXPECT_EQ(mem.CursorCol(), 2);
+  EXPECT_EQ(mem.NextCol(), 1);  // the row's end
+  EXPECT_EQ(mem.CursorCol(), 2);
+  // A row step lands on column 0 of the new row.
+  EXPECT_EQ(mem.PrevRow(), 0);
+  EXPECT_EQ(mem.CursorRow(), -1);
+  EXPECT_EQ(mem.CursorCol(), 0);
+  EXPECT_EQ(mem.PrevCol(), 0);
+  EXPECT_EQ(mem.CursorCol(), -1);
+  EXPECT_EQ(mem.PrevCol(), 1);
+  EXPECT_EQ(mem.PrevRow(), 1);
+  EXPECT_EQ(mem.CursorRow(), -1);
+  EXPECT_EQ(mem.CursorCol(), -1);
+  EXPECT_EQ(mem.NextRow(), 0);
+  EXPECT_EQ(mem.NextRow(), 0);
+  EXPECT_EQ(mem.CursorRow(), 1);
+  EXPECT_EQ(mem.NextCol(), 1);
+  EXPECT_EQ(mem.NextRow(), 1);
+  EXPECT_EQ(mem.CursorRow(), 1);
+  // A move to a row or column that is not stored stops at the last one on the way.
+  EXPECT_EQ(mem.GotoRow(7), 1);
+  EXPECT_EQ(mem.CursorRow(), 1);
+  EXPECT_EQ(mem.GotoRow(0), 0);
+  EXPECT_EQ(mem.GotoCol(-5), 1);
+  EXPECT_EQ(mem.CursorCol(), 0);
+}
+
+TEST(SGMem, CursorStaysOnWhatIsStoredAfterRowsGo) {
+  CSGMem mem;
+  for (int row = 0; row < 3; ++row) Put(mem, 1, row, QString::number(row));
+  EXPECT_EQ(mem.GotoRow(1), 0);
+  mem.InsertRow(1);  // the cursor's row moves one down, and the cursor with it
+  EXPECT_EQ(mem.CursorRow(), 2);
+  EXPECT_EQ(mem.NextCol(), 0);
+  CSGCell cell;
+  EXPECT_EQ(mem.GetCell(mem.CursorCol(), mem.CursorRow(), &cell), 0);
+  EXPECT_EQ(cell.GetText(), QStringLiteral("1"));
+  // The new row has no cells: no column to step to.
+  EXPECT_EQ(mem.PrevRow(), 0);
+  EXPECT_EQ(mem.NextCol(), 1);
+  mem.DeleteRow(3);
+  mem.DeleteRow(2);
+  EXPECT_EQ(mem.CursorRow(), 1);  // the last row left
+  EXPECT_EQ(mem.NextRow(), 1);
+  mem.Empty();
+  EXPECT_EQ(mem.NextRow(), 1);
+  EXPECT_EQ(mem.PrevRow(), 1);
+  EXPECT_EQ(mem.NextCol(), 1);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QLocale>
 
 #include "CellTypeTestSupport.h"
@@ -145,6 +146,44 @@ TEST(SGCTDateTimePicker, MonthsAcrossAndDown) {
     const QDate expected = QDate(2026, 3, 1).addMonths(c.shown - 1);
     EXPECT_EQ(last->monthShown(), expected.month());
     EXPECT_EQ(last->yearShown(), expected.year());
+    // The calendar has the size of the months it shows, each of them whole.
+    QRect size;
+    const int across = c.shown == 1 ? 1 : c.across, down = c.shown == 1 ? 1 : c.down;
+    ASSERT_EQ(sheet.picker.CalcCalendarSize(popup, &size, across, down), 1);
+    EXPECT_EQ(popup->size(), size.size()) << c.across << "x" << c.down;
+    popup->layout()->activate();
+    for (int i = 0; i < popup->MonthsShown(); ++i) {
+      const QRect month = popup->Calendar(i)->geometry();
+      EXPECT_GE(month.width(), popup->Calendar(i)->minimumSizeHint().width()) << i;
+      EXPECT_GE(month.height(), popup->Calendar(i)->minimumSizeHint().height()) << i;
+      EXPECT_TRUE(popup->contentsRect().contains(month)) << i;
+    }
+  }
+}
+
+TEST(SGCTDateTimePicker, CalendarSizeGrowsWithTheMonthsAndKeepsItsPlace) {
+  PickerSheet sheet;
+  sheet.PressButton();
+  CSGCalendarPopup* popup = sheet.picker.Popup();
+  ASSERT_NE(popup, nullptr);
+  QRect one, row_of_three, grid_of_twelve;
+  ASSERT_EQ(sheet.picker.CalcCalendarSize(popup, &one, 1, 1), 1);
+  sheet.picker.CalcCalendarSize(popup, &row_of_three, 3, 1);
+  sheet.picker.CalcCalendarSize(popup, &grid_of_twelve, 4, 3);
+  EXPECT_EQ(one.topLeft(), QPoint(0, 0));
+  EXPECT_EQ(row_of_three.height(), one.height());
+  EXPECT_GT(row_of_three.width(), 3 * popup->Calendar(0)->minimumSizeHint().width());
+  EXPECT_GE(grid_of_twelve.height(), 3 * popup->Calendar(0)->minimumSizeHint().height());
+  EXPECT_EQ(sheet.picker.CalcCalendarSize(nullptr, &one, 1, 1), 0);
+
+  const QPoint place = popup->pos();
+  sheet.picker.SizeCalendar(popup, 3, 1, 5, 7);
+  EXPECT_EQ(popup->size(), row_of_three.size() + QSize(10, 14));
+  EXPECT_EQ(popup->pos(), place);
+  // Thirteen months, or none, leave the size as it was.
+  for (const QSize& months : {QSize(13, 1), QSize(0, 2), QSize(2, -1)}) {
+    sheet.picker.SizeCalendar(popup, months.width(), months.height(), 0, 0);
+    EXPECT_EQ(popup->size(), row_of_three.size() + QSize(10, 14));
   }
 }
 

@@ -201,6 +201,26 @@ TEST(SGGrid, APaintReachingTheLastRowAsksForMoreAndDrawsWhatCame) {
   EXPECT_EQ(picture.pixelColor(10, 70), ColourCellType::ColourOf(0, 3));
 }
 
+// A rectangle painted at once: its cells are drawn before the event loop runs, and no others.
+TEST(SGGrid, PaintRectDrawsItsCellsAtOnce) {
+  WindowGrid g(4, 4, 300, 200);
+  RecordingCellType type;
+  g.UseType(&type);
+  g.window->grab();
+  QCoreApplication::processEvents();
+  type.log.clear();
+  g.window->PaintRect(QRect(150, 40, 75, 20));  // cell (2, 2)
+  EXPECT_EQ(type.log.filter(QStringLiteral("OnDraw(2, 2,")).size(), 1)
+      << type.log.join(u'\n').toStdString();
+  EXPECT_TRUE(type.log.filter(QStringLiteral("OnDraw(0, 0,")).isEmpty());
+  // The focus coming to the cell area draws the current cell (1, 1) with its frame at once.
+  type.log.clear();
+  QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(g.window, &focus);
+  EXPECT_EQ(type.log.filter(QStringLiteral("OnDraw(1, 1,")).size(), 1)
+      << type.log.join(u'\n').toStdString();
+}
+
 TEST(SGGrid, TheOffScreenPictureAndTheDirectPaintShowTheSame) {
   WindowGrid g(8, 12, 300, 200);
   ColourCellType type;

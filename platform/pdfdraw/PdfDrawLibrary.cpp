@@ -11,6 +11,12 @@
 // The library works in any process: where no Qt application runs, the first context makes one of
 // its own (without a window system) and the last one ends it again.
 //
+// What the writer cannot do as it draws (the page order, deleted and inserted pages, rotations,
+// drawings placed on pages as forms, pages of other documents, the outline, links, document
+// information and embedded files) is kept beside the document and appended to the PDF as an
+// update when the document is finished (PdfObjects.h). A drawing placed on a page (a resource, or
+// what is drawn on a page again later) lies over everything drawn on the page itself.
+//
 // Every function answers zero for a failure and reports it through the context's callback with
 // a code and a text first.
 #include <QBuffer>
@@ -18,23 +24,30 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QString>
+#include <QTransform>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/PdfTextMapping.h"
 #include "base/gdi/FaceLanguage.h"
+#include "platform/pdfdraw/PdfObjects.h"
 
 #define PDFDRAW_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -48,6 +61,9 @@ constexpr std::uint32_t kWriteFault = 29;    // the document could not be writte
 constexpr std::uint32_t kBadArgument = 87;   // an argument out of range
 constexpr std::uint32_t kNoDocument = 1168;  // no document is open
 constexpr std::uint32_t kNotSupported = 50;  // a function this library does not provide
+constexpr std::uint32_t kBadData = 13;       // bytes that are not a PDF this library reads
+constexpr std::uint32_t kReadOnly = 5;       // a document opened read-only is not changed
+constexpr std::uint32_t kNotFound = 2;       // a file that cannot be read
 
 // The PDF writer of a document, whose pages report the caller's pixels per inch as their logical
 // resolution: Qt sizes a font given in points by the logical resolution of the device it draws
@@ -74,15 +90,101 @@ class PageWriter : public QPdfWriter {
   int dpi_y_ = 0;
 };
 
+// A drawing placed over a page: a resource, by a matrix from its pixels to the page's, or at a
+// point of the page's pixels at its own size.
+struct Placement {
+  int resource = 0;
+  bool at_point = false;
+  QTransform matrix;
+  QPointF at;
+};
+
+struct Link {
+  QRectF pixels;
+  QString uri;
+};
+
+// Where the drawing of a page or resource comes from: a page the writer drew (its index in the
+// writer's page order), or a page of another PDF.
+struct Origin {
+  int writer_page = -1;
+  std::shared_ptr<const pdfobjects::Source> source;
+  int source_page = 0;  // the page's object number there
+  bool turned = false;  // a page of another PDF shown as its rotation turns it
+};
+
+// A page of the document as a reader sees it, in the document's order.
+struct Page {
+  int id = 0;  // stays with the page when others are inserted or deleted
+  Origin origin;
+  QSizeF millimetres;
+  QSize pixels;
+  int rotation = 0;
+  std::vector<Placement> placed;
+  std::vector<Link> links;
+};
+
+struct Resource {
+  int id = 0;
+  Origin origin;
+  std::vector<Placement> placed;  // a page made a resource: what was placed on it by then
+  QSizeF millimetres;
+  QSize pixels;
+};
+
+// A page the writer drew: its size, its caller's pixels and the writer's device pixels.
+struct WriterPage {
+  QSize pixels;
+  QSizeF device;
+};
+
+struct Bookmark {
+  int id = 0;
+  int parent = 0;  // 0 for the top level
+  QString title;
+  int red = 0, green = 0, blue = 0;
+  int flags = 0;
+  int page = 0;  // the page's id; 0 for none
+};
+
+struct Attachment {
+  QString name;
+  QByteArray data;
+};
+
+struct Signature {
+  QByteArray name;
+  QByteArray creator;
+  QString reason;
+  QString location;
+  std::int64_t date = 0;
+  int appearance = 0;
+  std::uint32_t size = 0;
+};
+
 struct Document {
   bool in_memory = false;
+  bool read_only = false;
   QString path;
   QByteArray bytes;
   QBuffer buffer{&bytes};
   std::unique_ptr<PageWriter> writer;
   std::unique_ptr<QPainter> painter;
-  int pages = 0;
+  int writer_pages = 0;
   bool finished = false;  // the painter has ended and the PDF is complete
+  bool plain = true;      // nothing kept beside the writer's pages: no update to append
+
+  std::vector<WriterPage> drawn;
+  std::vector<Page> pages;
+  std::vector<Resource> resources;
+  int next_id = 1;
+  int last_page = 0;         // the id of the page drawn last, where placements and links go
+  int drawing_resource = 0;  // the resource whose surface is out
+  std::vector<Bookmark> bookmarks;
+  std::map<QByteArray, QString> info;  // set here or read from a loaded PDF
+  std::vector<Attachment> attachments;
+  std::vector<Signature> signatures;
+  std::shared_ptr<const pdfobjects::Source> loaded;
 };
 
 struct Context {
@@ -138,7 +240,7 @@ QPainter* PageSurface(void* hDC) {
   const std::lock_guard<std::mutex> lock(g_contextsLock);
   for (Context* c : g_contexts)
     if (c->document && !c->document->finished && c->document->painter.get() == hDC &&
-        c->document->pages > 0)
+        c->document->writer_pages > 0)
       return c->document->painter.get();
   return nullptr;
 }
@@ -165,6 +267,322 @@ int StartDocument(Context* c, bool inMemory, const QString& path) {
   return 1;
 }
 
+using pdfobjects::Source;
+
+QByteArray Ref(int number) { return QByteArray::number(number) + " 0 R"; }
+QByteArray Num(double v) { return QByteArray::number(v, 'f', 4); }
+QByteArray Cm(const QTransform& t) {
+  return Num(t.m11()) + ' ' + Num(t.m12()) + ' ' + Num(t.m21()) + ' ' + Num(t.m22()) + ' ' +
+         Num(t.dx()) + ' ' + Num(t.dy()) + " cm";
+}
+
+// A PDF literal string of 7-bit text.
+QByteArray AsciiString(const QByteArray& text) {
+  QByteArray out = "(";
+  for (char ch : text) {
+    if (ch == '(' || ch == ')' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + ')';
+}
+
+// The appended part of a finished document: the objects of the pages as the document orders them
+// and of everything kept beside them.
+class UpdateBuilder {
+ public:
+  UpdateBuilder(Document& doc, const Source& own) : doc_(doc), own_(own), up_(own) {}
+
+  QByteArray Tail() {
+    for (const Page& p : doc_.pages) page_objects_[p.id] = PageObject(p.origin);
+    std::vector<QByteArray> kids;
+    for (const Page& p : doc_.pages) kids.push_back(WritePage(p));
+    // A document whose every page went away keeps the writer's first page.
+    if (kids.empty() && !own_.Pages().empty()) kids.push_back(Ref(own_.Pages().front()));
+    QByteArray pages = "<< /Type /Pages /Kids [";
+    for (const QByteArray& k : kids) pages += ' ' + k;
+    pages += " ] /Count " + QByteArray::number(static_cast<int>(kids.size())) + " >>";
+    up_.Put(own_.PagesObject(), pages);
+
+    QByteArray catalog = own_.Text(own_.Root());
+    if (const int outlines = WriteOutline()) {
+      catalog = pdfobjects::WithKey(catalog, "/Outlines", Ref(outlines));
+      catalog = pdfobjects::WithKey(catalog, "/PageMode", "/UseOutlines");
+    }
+    if (const int files = WriteAttachments())
+      catalog = pdfobjects::WithKey(catalog, "/Names", "<< /EmbeddedFiles " + Ref(files) + " >>");
+    up_.Put(own_.Root(), catalog);
+
+    int info = own_.Info();
+    if (!doc_.info.empty()) {
+      QByteArray text = info ? own_.Text(info) : QByteArray("<< >>");
+      for (const auto& [key, value] : doc_.info)
+        text = pdfobjects::WithKey(text, key.constData(), pdfobjects::TextString(value));
+      if (!info) info = up_.Reserve();
+      up_.Put(info, text);
+    }
+    return up_.Tail(own_.Root(), info);
+  }
+
+ private:
+  // The number of the objects of `source` in this document, copied on first use.
+  int Base(const std::shared_ptr<const Source>& source) {
+    const auto it = bases_.find(source.get());
+    if (it != bases_.end()) return it->second;
+    const int base = up_.Reserve();
+    for (int k = 1; k < source->Size(); ++k) up_.Reserve();
+    bases_[source.get()] = base;
+    for (const auto& [number, offset] : source->Offsets()) {
+      (void)offset;
+      const QByteArray text = pdfobjects::Renumbered(source->Text(number), base);
+      const QByteArray raw = source->RawStream(number);
+      const bool stream = text.trimmed().startsWith("<<") && !raw.isNull() &&
+                          !pdfobjects::DictValue(text, "/Length").isEmpty();
+      up_.Put(number + base,
+              stream ? pdfobjects::WithKey(text, "/Length", QByteArray::number(raw.size())) +
+                           "\nstream\n" + raw + "\nendstream"
+                     : text);
+    }
+    return base;
+  }
+
+  int PageObject(const Origin& o) {
+    if (o.source) return o.source_page + Base(o.source);
+    return own_.Pages().at(static_cast<std::size_t>(o.writer_page));
+  }
+
+  // The source and page object of an origin, and the number its objects are moved by.
+  std::pair<const Source*, int> SourceOf(const Origin& o) {
+    if (o.source) return {o.source.get(), Base(o.source)};
+    return {&own_, 0};
+  }
+
+  QRectF Box(const Origin& o) {
+    auto [src, by] = SourceOf(o);
+    (void)by;
+    return src->MediaBox(o.source ? o.source_page : PageObject(o));
+  }
+
+  // The form of a resource's drawing, made once.
+  // The form of a resource's drawing (with what was placed on a page made a resource), made
+  // once.
+  QByteArray Form(const Resource& r) {
+    const auto it = forms_.find(r.id);
+    if (it != forms_.end()) return it->second;
+    auto [src, by] = SourceOf(r.origin);
+    const int page = r.origin.source ? r.origin.source_page : PageObject(r.origin);
+    const QRectF box = src->MediaBox(page);
+    const QByteArray dict = src->Text(page);
+    QByteArray resources;
+    QByteArray content = src->PageContent(page).value_or("");
+    if (!r.placed.empty()) {
+      const QByteArray ops =
+          Placed(r.origin, r.pixels, r.placed, "/Pdr" + QByteArray::number(r.id) + '_', resources);
+      content = "q\n" + content + "\n" + ops;
+    } else {
+      resources = pdfobjects::Renumbered(src->Value(dict, "/Resources"), by);
+      if (resources.trimmed().isEmpty()) resources = "<< >>";
+    }
+    QByteArray entries = " /Type /XObject /Subtype /Form /BBox [" + Num(box.left()) + ' ' +
+                         Num(box.top()) + ' ' + Num(box.right()) + ' ' + Num(box.bottom()) +
+                         "] /Resources " + resources;
+    if (r.origin.turned) {
+      const int turn = pdfobjects::DictValue(dict, "/Rotate").trimmed().toInt();
+      const double w = box.width(), h = box.height();
+      if (turn == 90) entries += " /Matrix [0 -1 1 0 0 " + Num(w) + "]";
+      if (turn == 180) entries += " /Matrix [-1 0 0 -1 " + Num(w) + ' ' + Num(h) + "]";
+      if (turn == 270) entries += " /Matrix [0 1 -1 0 " + Num(h) + " 0]";
+    }
+    const int number = up_.Add(pdfobjects::StreamObject(entries, content));
+    return forms_[r.id] = Ref(number);
+  }
+
+  // The drawing operations that put `placed` over the page or form of `o` (after a "Q" that
+  // closes the graphics state its own drawing ran in), and in `resources` the page's resources
+  // with the forms named.
+  QByteArray Placed(const Origin& o, QSize pixels, const std::vector<Placement>& placed,
+                    const QByteArray& prefix, QByteArray& resources) {
+    auto [src, by] = SourceOf(o);
+    const int number = o.source ? o.source_page : PageObject(o);
+    resources = pdfobjects::Renumbered(src->Value(src->Text(number), "/Resources", true), by);
+    if (resources.trimmed().isEmpty()) resources = "<< >>";
+    QByteArray xobjects = pdfobjects::Renumbered(
+        src->Value(src->Value(src->Text(number), "/Resources", true), "/XObject", true), by);
+    if (xobjects.trimmed().isEmpty()) xobjects = "<< >>";
+    const Grid page = GridOf(o, pixels);
+    QByteArray drawn = "Q\n";
+    int k = 0;
+    for (const Placement& placement : placed) {
+      const Resource* r = ResourceOf(placement.resource);
+      if (!r) continue;
+      const QByteArray name = prefix + QByteArray::number(k++);
+      xobjects = pdfobjects::WithKey(xobjects, name.constData(), Form(*r));
+      // From the form's points to the page's: through the form's pixels and the matrix, or
+      // its top left put at the point, at its size.
+      const Grid form = GridOf(r->origin, r->pixels);
+      QTransform t;
+      if (placement.at_point) {
+        t = QTransform::fromTranslate(placement.at.x() * page.sx,
+                                      page.height - placement.at.y() * page.sy - form.height);
+      } else {
+        const QTransform formToPixels(1 / form.sx, 0, 0, -1 / form.sy, 0, form.height / form.sy);
+        const QTransform pixelsToPage(page.sx, 0, 0, -page.sy, 0, page.height);
+        t = formToPixels * placement.matrix * pixelsToPage;
+      }
+      drawn += "q " + Cm(t) + ' ' + name + " Do Q\n";
+    }
+    resources = pdfobjects::WithKey(resources, "/XObject", xobjects);
+    return drawn;
+  }
+
+  const Resource* ResourceOf(int id) const {
+    for (const Resource& r : doc_.resources)
+      if (r.id == id) return &r;
+    return nullptr;
+  }
+
+  // The scale from a page's or resource's pixels to its points, and its height in points.
+  struct Grid {
+    double sx, sy, height;
+  };
+  Grid GridOf(const Origin& o, QSize pixels) {
+    const QRectF box = Box(o);
+    if (o.writer_page >= 0) {
+      const WriterPage& w = doc_.drawn.at(static_cast<std::size_t>(o.writer_page));
+      return {w.device.width() * 72.0 / 1200 / w.pixels.width(),
+              w.device.height() * 72.0 / 1200 / w.pixels.height(), box.height()};
+    }
+    return {box.width() / std::max(1, pixels.width()), box.height() / std::max(1, pixels.height()),
+            box.height()};
+  }
+
+  QByteArray WritePage(const Page& p) {
+    const int number = page_objects_[p.id];
+    auto [src, by] = SourceOf(p.origin);
+    QByteArray dict = p.origin.source ? pdfobjects::Renumbered(src->Text(p.origin.source_page), by)
+                                      : own_.Text(number);
+    dict = pdfobjects::WithKey(dict, "/Parent", Ref(own_.PagesObject()));
+    dict = pdfobjects::WithKey(dict, "/Rotate", p.rotation ? QByteArray::number(p.rotation) : "");
+    if (!p.placed.empty()) {
+      QByteArray resources;
+      const QByteArray drawn =
+          Placed(p.origin, p.pixels, p.placed, "/Pdd" + QByteArray::number(p.id) + '_', resources);
+      dict = pdfobjects::WithKey(dict, "/Resources", Ref(up_.Add(resources)));
+      // The page's own drawing in a graphics state of its own, the forms after it.
+      QByteArray contents = "[ " + Ref(up_.Add(pdfobjects::StreamObject("", "q\n"))) + ' ';
+      const QByteArray own = pdfobjects::DictValue(dict, "/Contents").trimmed();
+      const QByteArray followed =
+          src->Value(src->Text(p.origin.source ? p.origin.source_page : number), "/Contents", true)
+              .trimmed();
+      if (followed.startsWith('['))
+        contents += pdfobjects::Renumbered(followed.mid(1, followed.size() - 2), by) + ' ';
+      else
+        contents += own + ' ';
+      contents += Ref(up_.Add(pdfobjects::StreamObject("", drawn))) + " ]";
+      dict = pdfobjects::WithKey(dict, "/Contents", contents);
+    }
+    if (!p.links.empty()) {
+      const Grid page = GridOf(p.origin, p.pixels);
+      QByteArray annots = pdfobjects::Renumbered(
+                              src->Value(src->Text(p.origin.source ? p.origin.source_page : number),
+                                         "/Annots", true),
+                              by)
+                              .trimmed();
+      annots = annots.startsWith('[') ? annots.chopped(1) : QByteArray("[");
+      for (const Link& l : p.links) {
+        const QRectF r = l.pixels.normalized();
+        const QByteArray rect =
+            Num(r.left() * page.sx) + ' ' + Num(page.height - r.bottom() * page.sy) + ' ' +
+            Num(r.right() * page.sx) + ' ' + Num(page.height - r.top() * page.sy);
+        annots += ' ' + Ref(up_.Add("<< /Type /Annot /Subtype /Link /Rect [" + rect +
+                                    "] /Border [0 0 0] /A << /S /URI /URI " +
+                                    AsciiString(QUrl(l.uri).toEncoded()) + " >> >>"));
+      }
+      dict = pdfobjects::WithKey(dict, "/Annots", annots + " ]");
+    }
+    up_.Put(number, dict);
+    return Ref(number);
+  }
+
+  // The outline's objects; 0 without bookmarks.
+  int WriteOutline() {
+    if (doc_.bookmarks.empty()) return 0;
+    std::map<int, int> object;  // bookmark id (0 the outline) -> object number
+    object[0] = up_.Reserve();
+    for (const Bookmark& b : doc_.bookmarks) object[b.id] = up_.Reserve();
+    const auto children = [this](int parent) {
+      std::vector<const Bookmark*> out;
+      for (const Bookmark& b : doc_.bookmarks)
+        if (b.parent == parent) out.push_back(&b);
+      return out;
+    };
+    const auto firstLast = [&](int parent) {
+      const auto kids = children(parent);
+      if (kids.empty()) return QByteArray();
+      return " /First " + Ref(object[kids.front()->id]) + " /Last " + Ref(object[kids.back()->id]) +
+             " /Count " + QByteArray::number(static_cast<int>(kids.size()));
+    };
+    up_.Put(object[0], "<< /Type /Outlines" + firstLast(0) + " >>");
+    for (const Bookmark& b : doc_.bookmarks) {
+      const auto siblings = children(b.parent);
+      const auto at = std::find(siblings.begin(), siblings.end(), &b) - siblings.begin();
+      QByteArray text = "<< /Title " + pdfobjects::TextString(b.title) + " /Parent " +
+                        Ref(object[b.parent]) + firstLast(b.id);
+      if (at > 0) text += " /Prev " + Ref(object[siblings[at - 1]->id]);
+      if (at + 1 < static_cast<qsizetype>(siblings.size()))
+        text += " /Next " + Ref(object[siblings[at + 1]->id]);
+      const auto page = page_objects_.find(b.page);
+      if (page != page_objects_.end()) text += " /Dest [" + Ref(page->second) + " /Fit]";
+      text += " /C [" + Num(b.red / 255.0) + ' ' + Num(b.green / 255.0) + ' ' +
+              Num(b.blue / 255.0) + "] /F " + QByteArray::number(b.flags & 3) + " >>";
+      up_.Put(object[b.id], text);
+    }
+    return object[0];
+  }
+
+  // The name tree of the embedded files; 0 without any.
+  int WriteAttachments() {
+    if (doc_.attachments.empty()) return 0;
+    std::vector<std::pair<QString, int>> named;
+    for (const Attachment& a : doc_.attachments) {
+      const int file = up_.Add(pdfobjects::StreamObject(
+          " /Type /EmbeddedFile /Params << /Size " + QByteArray::number(a.data.size()) + " >>",
+          a.data));
+      named.emplace_back(
+          a.name,
+          up_.Add("<< /Type /Filespec /F " + AsciiString(QUrl::toPercentEncoding(a.name, " ._-")) +
+                  " /UF " + pdfobjects::TextString(a.name) + " /EF << /F " + Ref(file) + " >> >>"));
+    }
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    QByteArray names = "<< /Names [";
+    for (const auto& [name, spec] : named)
+      names += ' ' + pdfobjects::TextString(name) + ' ' + Ref(spec);
+    return up_.Add(names + " ] >>");
+  }
+
+  Document& doc_;
+  const Source& own_;
+  pdfobjects::Update up_;
+  std::map<const Source*, int> bases_;
+  std::map<int, int> page_objects_;
+  std::map<int, QByteArray> forms_;
+};
+
+// Whether the document is only what the writer wrote: its pages in the order drawn, nothing
+// placed, kept or read besides.
+bool IsPlain(const Document& doc) {
+  if (!doc.bookmarks.empty() || !doc.info.empty() || !doc.attachments.empty() || doc.loaded)
+    return false;
+  if (static_cast<int>(doc.pages.size()) != doc.writer_pages) return false;
+  for (std::size_t k = 0; k < doc.pages.size(); ++k) {
+    const Page& p = doc.pages[k];
+    if (p.origin.writer_page != static_cast<int>(k) || p.rotation || !p.placed.empty() ||
+        !p.links.empty())
+      return false;
+  }
+  return true;
+}
+
 // Ends the painting, which writes the document out; true when it is complete.
 bool Finish(Context* c) {
   Document& doc = *c->document;
@@ -180,9 +598,195 @@ bool Finish(Context* c) {
   // Chinese characters read as the characters drawn, not as the radicals sharing their glyphs.
   if (doc.in_memory) {
     pdftext::MapRadicalsToIdeographs(doc.bytes);
+  } else if (!QFile::exists(doc.path) || !pdftext::MapRadicalsInFile(doc.path)) {
+    return false;
+  }
+  if (IsPlain(doc)) return true;
+  QByteArray written = doc.bytes;
+  if (!doc.in_memory) {
+    QFile file(doc.path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    written = file.readAll();
+  }
+  const std::optional<Source> own = Source::Read(written);
+  if (!own || own->Pages().size() != static_cast<std::size_t>(std::max(doc.writer_pages, 1)))
+    return false;
+  const QByteArray tail = UpdateBuilder(doc, *own).Tail();
+  if (doc.in_memory) {
+    doc.bytes += tail;
     return true;
   }
-  return QFile::exists(doc.path) && pdftext::MapRadicalsInFile(doc.path);
+  // An update is appended: what the writer wrote stays as it was.
+  QFile file(doc.path);
+  return file.open(QIODevice::Append) && file.write(tail) == tail.size() && file.flush();
+}
+
+// The bytes of a finished document; nothing when it cannot be finished or read.
+std::optional<QByteArray> FinishedBytes(Context* c) {
+  if (!c->document || !Finish(c)) return std::nullopt;
+  if (c->document->in_memory) return c->document->bytes;
+  QFile file(c->document->path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+// The document of the context, open and changeable; null (reported) otherwise.
+Document* Changeable(Context* c) {
+  if (!c) return nullptr;
+  if (!c->document || c->document->finished) {
+    c->Fail(kNoDocument, "No document is open");
+    return nullptr;
+  }
+  if (c->document->read_only) {
+    c->Fail(kReadOnly, "The document is open read-only");
+    return nullptr;
+  }
+  return c->document.get();
+}
+
+// The page at `index` of the document's order; null (reported) for none.
+Page* PageAt(Context* c, int index) {
+  if (!c) return nullptr;
+  if (!c->document) {
+    c->Fail(kNoDocument, "No document is open");
+    return nullptr;
+  }
+  auto& pages = c->document->pages;
+  if (index < 0 || index >= static_cast<int>(pages.size())) {
+    c->Fail(kBadArgument, "Page index out of range");
+    return nullptr;
+  }
+  return &pages[static_cast<std::size_t>(index)];
+}
+
+Page* PageById(Document& doc, int id) {
+  for (Page& p : doc.pages)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+Resource* ResourceById(Context* c, int id) {
+  if (!c || !c->document) return nullptr;
+  for (Resource& r : c->document->resources)
+    if (r.id == id) return &r;
+  c->Fail(kBadArgument, "No such resource");
+  return nullptr;
+}
+
+// Starts a page of the writer, of `millimetres`, drawn in `pixels`; its surface, or null
+// (reported).
+QPainter* StartWriterPage(Context* c, QSizeF millimetres, QSize pixels) {
+  Document& doc = *c->document;
+  const QPageSize size(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+  doc.writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+  doc.writer->setPageSize(size);
+  // The caller's pixels per inch, across and down.
+  const auto perInch = [](int pixels, double mm) {
+    return std::max(1, static_cast<int>(std::lround(pixels * 25.4 / mm)));
+  };
+  doc.writer->SetPixelsPerInch(perInch(pixels.width(), millimetres.width()),
+                               perInch(pixels.height(), millimetres.height()));
+  if (!doc.painter) {
+    doc.painter = std::make_unique<QPainter>();
+    if (!doc.painter->begin(doc.writer.get())) {
+      doc.painter.reset();
+      c->Fail(kWriteFault, ("Cannot write '" + doc.path + "'").toUtf8());
+      return nullptr;
+    }
+  } else if (!doc.writer->newPage()) {
+    c->Fail(kWriteFault, "Cannot start a new page");
+    return nullptr;
+  }
+  ++doc.writer_pages;
+  doc.drawn.push_back({pixels, QSizeF(doc.writer->width(), doc.writer->height())});
+  doc.drawing_resource = 0;
+  // The caller draws in pixels of the page.
+  QPainter& p = *doc.painter;
+  p.resetTransform();
+  p.scale(static_cast<double>(doc.writer->width()) / pixels.width(),
+          static_cast<double>(doc.writer->height()) / pixels.height());
+  p.setClipping(false);
+  // A page starts in the default font, sized for this page's pixels.
+  p.setFont(QFont());
+  // A PDF is drawn smooth by whoever shows it; the hint changes nothing the writer puts down for
+  // shapes. Qt's painter turns it on around every text it draws under a scale and back off after,
+  // and Qt's PDF writer answers each change of the hints by writing the fill state out again: set
+  // for the page, it stays as it is.
+  p.setRenderHint(QPainter::Antialiasing);
+  return &p;
+}
+
+// A size given in the document's unit and pixels, checked; empty (reported) when out of range.
+std::optional<QSizeF> SizeOf(Context* c, int widthUnits, int heightUnits, int widthPixels,
+                             int heightPixels) {
+  if (widthUnits <= 0 || heightUnits <= 0 || widthPixels <= 0 || heightPixels <= 0) {
+    c->Fail(kBadArgument, "Page size out of range");
+    return std::nullopt;
+  }
+  const double mm = MillimetresPerUnit(c->unit);
+  return QSizeF(widthUnits * mm, heightUnits * mm);
+}
+
+// A new page of the writer placed at `index` of the document's order.
+void* NewPage(Context* c, int index, int widthUnits, int heightUnits, int widthPixels,
+              int heightPixels) {
+  Document* doc = Changeable(c);
+  if (!doc) return nullptr;
+  if (index < 0 || index > static_cast<int>(doc->pages.size())) {
+    c->Fail(kBadArgument, "Page index out of range");
+    return nullptr;
+  }
+  const auto mm = SizeOf(c, widthUnits, heightUnits, widthPixels, heightPixels);
+  if (!mm) return nullptr;
+  const QSize pixels(widthPixels, heightPixels);
+  QPainter* p = StartWriterPage(c, *mm, pixels);
+  if (!p) return nullptr;
+  Page page;
+  page.id = doc->next_id++;
+  page.origin.writer_page = doc->writer_pages - 1;
+  page.millimetres = *mm;
+  page.pixels = pixels;
+  doc->pages.insert(doc->pages.begin() + index, page);
+  doc->last_page = page.id;
+  return p;
+}
+
+// The other context of a copy between documents, its document finished and read; nothing
+// (reported on `c`) when it has none.
+std::shared_ptr<const Source> SourceOfOther(Context* c, void* other) {
+  Context* from = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(g_contextsLock);
+    for (Context* k : g_contexts)
+      if (k == other && k != c) from = k;
+  }
+  if (!from || !from->document) {
+    c->Fail(kBadArgument, "The other context has no document");
+    return nullptr;
+  }
+  const auto bytes = FinishedBytes(from);
+  std::optional<Source> read = bytes ? Source::Read(*bytes) : std::nullopt;
+  if (!read) {
+    c->Fail(kBadData, "The other document could not be read");
+    return nullptr;
+  }
+  return std::make_shared<const Source>(std::move(*read));
+}
+
+// A page of another PDF as a page of this document.
+Page PageFrom(Document& doc, const std::shared_ptr<const Source>& source, int object) {
+  Page page;
+  page.id = doc.next_id++;
+  page.origin.source = source;
+  page.origin.source_page = object;
+  const QRectF box = source->MediaBox(object);
+  page.millimetres = QSizeF(box.width() * 25.4 / 72, box.height() * 25.4 / 72);
+  // Drawn on at 96 pixels to the inch.
+  page.pixels = QSize(std::max(1, static_cast<int>(std::lround(box.width() * 96 / 72))),
+                      std::max(1, static_cast<int>(std::lround(box.height() * 96 / 72))));
+  page.rotation =
+      ((source->Value(source->Text(object), "/Rotate", true).trimmed().toInt() % 360) + 360) % 360;
+  return page;
 }
 
 }  // namespace
@@ -251,52 +855,8 @@ PDFDRAW_EXPORT void* pdfdraw_AddPage(void* context, int widthUnits, int heightUn
                                      int widthPixels, int heightPixels, int /*flags*/) {
   Context* c = Of(context);
   if (!c) return nullptr;
-  if (!c->document || c->document->finished) {
-    c->Fail(kNoDocument, "No document is open");
-    return nullptr;
-  }
-  if (widthUnits <= 0 || heightUnits <= 0 || widthPixels <= 0 || heightPixels <= 0) {
-    c->Fail(kBadArgument, "Page size out of range");
-    return nullptr;
-  }
-  Document& doc = *c->document;
-  const double mm = MillimetresPerUnit(c->unit);
-  const QPageSize size(QSizeF(widthUnits * mm, heightUnits * mm), QPageSize::Millimeter, QString(),
-                       QPageSize::ExactMatch);
-  doc.writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-  doc.writer->setPageSize(size);
-  // The caller's pixels per inch, across and down.
-  const auto perInch = [mm](int pixels, int units) {
-    return std::max(1, static_cast<int>(std::lround(pixels * 25.4 / (units * mm))));
-  };
-  doc.writer->SetPixelsPerInch(perInch(widthPixels, widthUnits),
-                               perInch(heightPixels, heightUnits));
-  if (!doc.painter) {
-    doc.painter = std::make_unique<QPainter>();
-    if (!doc.painter->begin(doc.writer.get())) {
-      doc.painter.reset();
-      c->Fail(kWriteFault, ("Cannot write '" + doc.path + "'").toUtf8());
-      return nullptr;
-    }
-  } else if (!doc.writer->newPage()) {
-    c->Fail(kWriteFault, "Cannot start a new page");
-    return nullptr;
-  }
-  ++doc.pages;
-  // The caller draws in pixels of the page.
-  QPainter& p = *doc.painter;
-  p.resetTransform();
-  p.scale(static_cast<double>(doc.writer->width()) / widthPixels,
-          static_cast<double>(doc.writer->height()) / heightPixels);
-  p.setClipping(false);
-  // A page starts in the default font, sized for this page's pixels.
-  p.setFont(QFont());
-  // A PDF is drawn smooth by whoever shows it; the hint changes nothing the writer puts down for
-  // shapes. Qt's painter turns it on around every text it draws under a scale and back off after,
-  // and Qt's PDF writer answers each change of the hints by writing the fill state out again: set
-  // for the page, it stays as it is.
-  p.setRenderHint(QPainter::Antialiasing);
-  return &p;
+  const int end = c->document ? static_cast<int>(c->document->pages.size()) : 0;
+  return NewPage(c, end, widthUnits, heightUnits, widthPixels, heightPixels);
 }
 
 PDFDRAW_EXPORT int pdfdraw_FinishPage(void* context, void* hDC) {
@@ -376,7 +936,7 @@ PDFDRAW_EXPORT int pdfdraw_GetPageCount(void* context, int* count) {
   Context* c = Of(context);
   if (!c || !count) return 0;
   if (!c->document) return c->Fail(kNoDocument, "No document is open");
-  *count = c->document->pages;
+  *count = static_cast<int>(c->document->pages.size());
   return 1;
 }
 
@@ -412,13 +972,757 @@ PDFDRAW_EXPORT int pdfdraw_Close(void* context) {
   return 1;
 }
 
-// Functions of the library's family that this library does not provide: each reports so.
-#define PDFDRAW_UNSUPPORTED(name, ...)                              \
-  PDFDRAW_EXPORT int pdfdraw_##name(void* context, __VA_ARGS__) {   \
-    Context* c = Of(context);                                       \
-    return c ? c->Fail(kNotSupported, "Not supported: " #name) : 0; \
-  }
+// ---- documents read, saved and looked into ----
 
-PDFDRAW_UNSUPPORTED(LoadFromFileW, const wchar_t*, int)
-PDFDRAW_UNSUPPORTED(SaveToFileW, const wchar_t*)
-PDFDRAW_UNSUPPORTED(AddPagesFrom, void*)
+namespace {
+
+// A document read from `bytes`: its pages, and its information, kept in memory.
+int LoadDocument(Context* c, const QByteArray& bytes, bool readOnly) {
+  std::optional<Source> read = Source::Read(bytes);
+  if (!read) return c->Fail(kBadData, "Not a PDF this library reads");
+  if (!StartDocument(c, true, QString())) return 0;
+  Document& doc = *c->document;
+  doc.loaded = std::make_shared<const Source>(std::move(*read));
+  for (int object : doc.loaded->Pages()) doc.pages.push_back(PageFrom(doc, doc.loaded, object));
+  if (!doc.pages.empty()) doc.last_page = doc.pages.back().id;
+  const QByteArray info = doc.loaded->Text(doc.loaded->Info());
+  for (const char* key : {"/Title", "/Author", "/Subject", "/Keywords", "/Creator", "/Producer"}) {
+    const QByteArray value = doc.loaded->Value(info, key, true).trimmed();
+    if (!value.isEmpty()) doc.info[QByteArray(key)] = pdfobjects::DecodeString(value);
+  }
+  doc.read_only = readOnly;
+  return 1;
+}
+
+int ReadFileAndLoad(Context* c, const QString& path, bool readOnly) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    return c->Fail(kNotFound, ("Cannot read file '" + path + "'").toUtf8());
+  return LoadDocument(c, file.readAll(), readOnly);
+}
+
+// The finished document written whole to `path`, or not at all.
+int SaveFinished(Context* c, const QString& path) {
+  if (!c) return 0;
+  if (!c->document) return c->Fail(kNoDocument, "No document is open");
+  const auto bytes = FinishedBytes(c);
+  if (!bytes) return c->Fail(kWriteFault, "The document could not be written");
+  QSaveFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+    return c->Fail(kCannotOpen, ("Cannot create file '" + path + "'").toUtf8());
+  if (file.write(*bytes) != bytes->size() || !file.commit())
+    return c->Fail(kWriteFault, ("The document could not be written to '" + path + "'").toUtf8());
+  return 1;
+}
+
+// A text handed out in two calls: without a buffer its length; then the text into a buffer of
+// `*length` characters, which must hold it with its terminating zero.
+template <typename Char>
+int GiveText(Context* c, const std::basic_string<Char>& text, Char* buffer, std::uint32_t* length) {
+  if (!length) return c->Fail(kBadArgument, "No length to fill");
+  const auto n = static_cast<std::uint32_t>(text.size());
+  if (!buffer) {
+    *length = n;
+    return 1;
+  }
+  if (*length < n + 1) return c->Fail(kBadArgument, "Buffer too small");
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[n] = 0;
+  *length = n;
+  return 1;
+}
+
+// Bytes handed out as SaveToData hands out the document.
+int GiveData(Context* c, const QByteArray& bytes, void* data, std::uint32_t* length) {
+  if (!length) return c->Fail(kBadArgument, "No length to fill");
+  if (!data) {
+    *length = static_cast<std::uint32_t>(bytes.size());
+    return 1;
+  }
+  if (*length < static_cast<std::uint32_t>(bytes.size()))
+    return c->Fail(kBadArgument, "Buffer too small");
+  std::memcpy(data, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  *length = static_cast<std::uint32_t>(bytes.size());
+  return 1;
+}
+
+QString Wide(const wchar_t* text) { return text ? QString::fromWCharArray(text) : QString(); }
+
+// The name of a document information entry as the PDF writes it ("/Title"); empty when the
+// name is not one a PDF name can carry plainly.
+QByteArray InfoKey(const wchar_t* name) {
+  const QString s = Wide(name);
+  if (s.isEmpty()) return {};
+  for (QChar ch : s)
+    if (!(ch.isLetterOrNumber() && ch.unicode() < 128)) return {};
+  return "/" + s.toLatin1();
+}
+
+Document* WithDocument(Context* c) {
+  if (!c) return nullptr;
+  if (!c->document) c->Fail(kNoDocument, "No document is open");
+  return c->document.get();
+}
+
+Signature* SignatureAt(Context* c, int index) {
+  Document* doc = WithDocument(c);
+  if (!doc) return nullptr;
+  if (index < 0 || index >= static_cast<int>(doc->signatures.size())) {
+    c->Fail(kBadArgument, "No such signature");
+    return nullptr;
+  }
+  return &doc->signatures[static_cast<std::size_t>(index)];
+}
+
+const Attachment* AttachmentAt(Context* c, int index) {
+  Document* doc = WithDocument(c);
+  if (!doc) return nullptr;
+  if (index < 0 || index >= static_cast<int>(doc->attachments.size())) {
+    c->Fail(kBadArgument, "No such embedded file");
+    return nullptr;
+  }
+  return &doc->attachments[static_cast<std::size_t>(index)];
+}
+
+int Embed(Context* c, const QString& name, const QByteArray& data) {
+  Document* doc = Changeable(c);
+  if (!doc) return 0;
+  if (name.isEmpty()) return c->Fail(kBadArgument, "An embedded file needs a name");
+  doc->attachments.push_back({name, data});
+  return static_cast<int>(doc->attachments.size());
+}
+
+int EmbedPath(Context* c, const QString& path) {
+  if (!c) return 0;
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    return c->Fail(kNotFound, ("Cannot read file '" + path + "'").toUtf8());
+  return Embed(c, QFileInfo(path).fileName(), file.readAll());
+}
+
+int NewBookmark(Context* c, int parent, int after, const wchar_t* title, unsigned red,
+                unsigned green, unsigned blue, int flags) {
+  Document* doc = Changeable(c);
+  if (!doc) return 0;
+  if (!title) return c->Fail(kBadArgument, "A bookmark needs a title");
+  const auto known = [doc](int id) {
+    return std::any_of(doc->bookmarks.begin(), doc->bookmarks.end(),
+                       [id](const Bookmark& b) { return b.id == id; });
+  };
+  if ((parent && !known(parent)) || (after && !known(after)))
+    return c->Fail(kBadArgument, "No such bookmark");
+  Bookmark b;
+  b.id = doc->next_id++;
+  b.parent = parent;
+  b.title = Wide(title);
+  b.red = static_cast<int>(red & 0xFF);
+  b.green = static_cast<int>(green & 0xFF);
+  b.blue = static_cast<int>(blue & 0xFF);
+  b.flags = flags;
+  b.page = doc->last_page;
+  auto at = doc->bookmarks.end();
+  if (after) {
+    at = std::find_if(doc->bookmarks.begin(), doc->bookmarks.end(),
+                      [after](const Bookmark& x) { return x.id == after; });
+    b.parent = at->parent;
+    ++at;
+  }
+  doc->bookmarks.insert(at, b);
+  return b.id;
+}
+
+int Place(Context* c, int resource, const Placement& placement) {
+  Document* doc = Changeable(c);
+  if (!doc) return 0;
+  Page* page = PageById(*doc, doc->last_page);
+  if (!page) return c->Fail(kNoDocument, "No page to draw on");
+  if (!ResourceById(c, resource)) return 0;
+  page->placed.push_back(placement);
+  page->placed.back().resource = resource;
+  return 1;
+}
+
+int Unsupported(void* context, const char* what) {
+  Context* c = Of(context);
+  return c ? c->Fail(kNotSupported, QByteArray("Not supported: ") + what) : 0;
+}
+
+// The sizes of a page or resource in the document's unit.
+int GiveSize(Context* c, QSizeF millimetres, double* width, double* height) {
+  if (!width || !height) return c->Fail(kBadArgument, "No size to fill");
+  const double mm = MillimetresPerUnit(c->unit);
+  *width = millimetres.width() / mm;
+  *height = millimetres.height() / mm;
+  return 1;
+}
+
+}  // namespace
+
+PDFDRAW_EXPORT int pdfdraw_LoadFromFileW(void* context, const wchar_t* fileName, int readOnly) {
+  Context* c = Of(context);
+  return c ? ReadFileAndLoad(c, Wide(fileName), readOnly != 0) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_LoadFromFile(void* context, const char* fileName, int readOnly) {
+  Context* c = Of(context);
+  return c ? ReadFileAndLoad(c, fileName ? QString::fromLocal8Bit(fileName) : QString(),
+                             readOnly != 0)
+           : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_LoadFromData(void* context, const void* data, std::uint32_t length,
+                                        int readOnly) {
+  Context* c = Of(context);
+  if (!c) return 0;
+  if (!data) return c->Fail(kBadArgument, "No data");
+  return LoadDocument(c, QByteArray(static_cast<const char*>(data), length), readOnly != 0);
+}
+
+PDFDRAW_EXPORT int pdfdraw_SaveToFileW(void* context, const wchar_t* fileName) {
+  return SaveFinished(Of(context), Wide(fileName));
+}
+
+PDFDRAW_EXPORT int pdfdraw_SaveToFile(void* context, const char* fileName) {
+  return SaveFinished(Of(context), fileName ? QString::fromLocal8Bit(fileName) : QString());
+}
+
+// Qt's PDF writer writes no encrypted documents.
+PDFDRAW_EXPORT int pdfdraw_PrepareEncryption(void* context, const wchar_t*, const wchar_t*,
+                                             std::uint32_t) {
+  return Unsupported(context, "PrepareEncryption (the PDF writer does not encrypt)");
+}
+
+// The QPdfWriter of the open document, for callers that work with it themselves.
+PDFDRAW_EXPORT void* pdfdraw_GetLowLevelDocument(void* context) {
+  Document* doc = WithDocument(Of(context));
+  return doc ? doc->writer.get() : nullptr;
+}
+
+// A page of its own in the file `fileName`: a 100 millimetre rule and a 4 inch rule, and the
+// document's unit and pages, to check what a printer or viewer makes of sizes.
+PDFDRAW_EXPORT int pdfdraw_DrawDebugPage(void* context, const char* fileName) {
+  Context* c = Of(context);
+  if (!c) return 0;
+  const QString path = fileName ? QString::fromLocal8Bit(fileName) : QString();
+  QFile probe(path);
+  if (path.isEmpty() || !probe.open(QIODevice::WriteOnly))
+    return c->Fail(kCannotOpen, ("Cannot create file '" + path + "'").toUtf8());
+  probe.close();
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setResolution(254);  // 10 device pixels to the millimetre
+  QPainter p;
+  if (!p.begin(&writer)) return c->Fail(kWriteFault, "Cannot write the debug page");
+  QFont font;
+  font.setPixelSize(40);
+  p.setFont(font);
+  p.setPen(QPen(Qt::black, 2));
+  // Millimetres along the top rule, tenths of an inch along the lower one.
+  p.drawLine(200, 300, 1200, 300);
+  for (int mm = 0; mm <= 100; ++mm)
+    p.drawLine(200 + mm * 10, 300, 200 + mm * 10, 300 - (mm % 10 ? 20 : 50));
+  p.drawText(QPointF(200, 220), QStringLiteral("100 mm"));
+  p.drawLine(200, 500, 200 + 1016, 500);
+  for (int tenth = 0; tenth <= 40; ++tenth)
+    p.drawLine(QPointF(200 + tenth * 25.4, 500),
+               QPointF(200 + tenth * 25.4, 500 - (tenth % 10 ? 20 : 50)));
+  p.drawText(QPointF(200, 420), QStringLiteral("4 in"));
+  int y = 700;
+  const auto line = [&p, &y](const QString& text) {
+    p.drawText(QPointF(200, y), text);
+    y += 60;
+  };
+  line(QStringLiteral("Unit %1").arg(c->unit));
+  if (Document* doc = c->document.get()) {
+    line(QStringLiteral("Pages %1").arg(doc->pages.size()));
+    const double mm = MillimetresPerUnit(c->unit);
+    for (std::size_t k = 0; k < doc->pages.size() && y < 2800; ++k) {
+      const Page& page = doc->pages[k];
+      line(QStringLiteral("Page %1: %2 x %3 units, %4 x %5 pixels, rotation %6")
+               .arg(k + 1)
+               .arg(page.millimetres.width() / mm, 0, 'f', 1)
+               .arg(page.millimetres.height() / mm, 0, 'f', 1)
+               .arg(page.pixels.width())
+               .arg(page.pixels.height())
+               .arg(page.rotation));
+    }
+  } else {
+    line(QStringLiteral("No document"));
+  }
+  return p.end() ? 1 : c->Fail(kWriteFault, "Cannot write the debug page");
+}
+
+// ---- pages ----
+
+PDFDRAW_EXPORT void* pdfdraw_InsertPage(void* context, int index, int widthUnits, int heightUnits,
+                                        int widthPixels, int heightPixels, int /*flags*/) {
+  Context* c = Of(context);
+  return c ? NewPage(c, index, widthUnits, heightUnits, widthPixels, heightPixels) : nullptr;
+}
+
+// The surface to draw more on page `index`: what is drawn lies over the page as it was.
+PDFDRAW_EXPORT void* pdfdraw_UpdatePage(void* context, int index) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  Page* page = doc ? PageAt(c, index) : nullptr;
+  if (!page) return nullptr;
+  const int id = page->id;
+  const QSizeF mm = page->millimetres;
+  const QSize pixels = page->pixels;
+  QPainter* p = StartWriterPage(c, mm, pixels);
+  if (!p) return nullptr;
+  Resource drawn;
+  drawn.id = doc->next_id++;
+  drawn.origin.writer_page = doc->writer_pages - 1;
+  drawn.millimetres = mm;
+  drawn.pixels = pixels;
+  doc->resources.push_back(drawn);
+  Page* again = PageById(*doc, id);
+  again->placed.push_back({drawn.id, false, QTransform(), QPointF()});
+  doc->last_page = id;
+  return p;
+}
+
+PDFDRAW_EXPORT int pdfdraw_DeletePage(void* context, int index) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  if (!doc || !PageAt(c, index)) return 0;
+  doc->pages.erase(doc->pages.begin() + index);
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetPageSize(void* context, int index, double* width, double* height) {
+  Context* c = Of(context);
+  const Page* page = PageAt(c, index);
+  return page ? GiveSize(c, page->millimetres, width, height) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_SetPageRotation(void* context, int index, int degrees) {
+  Context* c = Of(context);
+  Page* page = Changeable(c) ? PageAt(c, index) : nullptr;
+  if (!page) return 0;
+  if (degrees % 90 != 0 || degrees < 0 || degrees >= 360)
+    return c->Fail(kBadArgument, "Rotation is 0, 90, 180 or 270 degrees");
+  page->rotation = degrees;
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetPageRotation(void* context, int index, int* degrees) {
+  Context* c = Of(context);
+  const Page* page = PageAt(c, index);
+  if (!page || !degrees) return 0;
+  *degrees = page->rotation;
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_AddPagesFrom(void* context, void* from) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  if (!doc) return 0;
+  const auto source = SourceOfOther(c, from);
+  if (!source) return 0;
+  for (int object : source->Pages()) doc->pages.push_back(PageFrom(*doc, source, object));
+  if (!doc->pages.empty()) doc->last_page = doc->pages.back().id;
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_InsertPageFrom(void* context, int index, void* from, int fromIndex) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  if (!doc) return 0;
+  if (index < 0 || index > static_cast<int>(doc->pages.size()))
+    return c->Fail(kBadArgument, "Page index out of range");
+  const auto source = SourceOfOther(c, from);
+  if (!source) return 0;
+  if (fromIndex < 0 || fromIndex >= static_cast<int>(source->Pages().size()))
+    return c->Fail(kBadArgument, "Page index out of range in the other document");
+  const Page page = PageFrom(*doc, source, source->Pages()[static_cast<std::size_t>(fromIndex)]);
+  doc->pages.insert(doc->pages.begin() + index, page);
+  doc->last_page = page.id;
+  return 1;
+}
+
+// ---- resources ----
+
+PDFDRAW_EXPORT void* pdfdraw_AddResource(void* context, int widthUnits, int heightUnits,
+                                         int widthPixels, int heightPixels) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  if (!doc) return nullptr;
+  const auto mm = SizeOf(c, widthUnits, heightUnits, widthPixels, heightPixels);
+  if (!mm) return nullptr;
+  QPainter* p = StartWriterPage(c, *mm, QSize(widthPixels, heightPixels));
+  if (!p) return nullptr;
+  Resource r;
+  r.id = doc->next_id++;
+  r.origin.writer_page = doc->writer_pages - 1;
+  r.millimetres = *mm;
+  r.pixels = QSize(widthPixels, heightPixels);
+  doc->resources.push_back(r);
+  doc->drawing_resource = r.id;
+  return p;
+}
+
+PDFDRAW_EXPORT int pdfdraw_FinishResource(void* context, void* hDC) {
+  Context* c = Of(context);
+  if (!c) return 0;
+  Document* doc = c->document.get();
+  if (!doc || !doc->drawing_resource || hDC != doc->painter.get())
+    return c->Fail(kBadArgument, "Not the surface of a resource of this document");
+  const int id = doc->drawing_resource;
+  doc->drawing_resource = 0;
+  return id;
+}
+
+PDFDRAW_EXPORT int pdfdraw_PageToResource(void* context, int index) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  const Page* page = doc ? PageAt(c, index) : nullptr;
+  if (!page) return 0;
+  Resource r;
+  r.id = doc->next_id++;
+  r.origin = page->origin;
+  r.placed = page->placed;
+  r.millimetres = page->millimetres;
+  r.pixels = page->pixels;
+  doc->resources.push_back(r);
+  return r.id;
+}
+
+PDFDRAW_EXPORT int pdfdraw_AddPageFromAsResource(void* context, void* from, int fromIndex,
+                                                 int keepRotation) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  if (!doc) return 0;
+  const auto source = SourceOfOther(c, from);
+  if (!source) return 0;
+  if (fromIndex < 0 || fromIndex >= static_cast<int>(source->Pages().size()))
+    return c->Fail(kBadArgument, "Page index out of range in the other document");
+  const Page page = PageFrom(*doc, source, source->Pages()[static_cast<std::size_t>(fromIndex)]);
+  Resource r;
+  r.id = page.id;
+  r.origin = page.origin;
+  r.millimetres = page.millimetres;
+  r.pixels = page.pixels;
+  if (keepRotation && (page.rotation == 90 || page.rotation == 270)) {
+    r.millimetres.transpose();
+    r.pixels.transpose();
+  }
+  r.origin.turned = keepRotation != 0;
+  doc->resources.push_back(r);
+  return r.id;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetResourceSize(void* context, int resource, double* width,
+                                           double* height) {
+  Context* c = Of(context);
+  const Resource* r = ResourceById(c, resource);
+  return r ? GiveSize(c, r->millimetres, width, height) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_DrawResource(void* context, int resource, int x, int y) {
+  Placement placement;
+  placement.at_point = true;
+  placement.at = QPointF(x, y);
+  return Place(Of(context), resource, placement);
+}
+
+// The matrix in thousandths: m11 m12 m21 m22 dx dy, from the resource's pixels to the page's.
+PDFDRAW_EXPORT int pdfdraw_DrawResourceWithMatrix(void* context, int resource, int m11, int m12,
+                                                  int m21, int m22, int dx, int dy) {
+  Placement placement;
+  placement.matrix =
+      QTransform(m11 / 1000.0, m12 / 1000.0, m21 / 1000.0, m22 / 1000.0, dx / 1000.0, dy / 1000.0);
+  return Place(Of(context), resource, placement);
+}
+
+// ---- outline and links ----
+
+PDFDRAW_EXPORT int pdfdraw_CreateBookmarkRoot(void* context, const wchar_t* title, unsigned red,
+                                              unsigned green, unsigned blue, int flags) {
+  return NewBookmark(Of(context), 0, 0, title, red, green, blue, flags);
+}
+
+PDFDRAW_EXPORT int pdfdraw_CreateBookmarkChild(void* context, int parent, const wchar_t* title,
+                                               unsigned red, unsigned green, unsigned blue,
+                                               int flags) {
+  Context* c = Of(context);
+  if (c && !parent) return c->Fail(kBadArgument, "No such bookmark");
+  return NewBookmark(c, parent, 0, title, red, green, blue, flags);
+}
+
+PDFDRAW_EXPORT int pdfdraw_CreateBookmarkSibling(void* context, int bookmark, const wchar_t* title,
+                                                 unsigned red, unsigned green, unsigned blue,
+                                                 int flags) {
+  Context* c = Of(context);
+  if (c && !bookmark) return c->Fail(kBadArgument, "No such bookmark");
+  return NewBookmark(c, 0, bookmark, title, red, green, blue, flags);
+}
+
+// A link to `uri` over the rectangle, in the pixels of the page drawn last; its number there.
+PDFDRAW_EXPORT int pdfdraw_CreateLinkAnnotation(void* context, int left, int top, int right,
+                                                int bottom, const wchar_t* uri) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  if (!doc) return 0;
+  Page* page = PageById(*doc, doc->last_page);
+  if (!page) return c->Fail(kNoDocument, "No page to put a link on");
+  const QUrl url(Wide(uri));
+  if (!uri || !url.isValid() || url.isRelative())
+    return c->Fail(kBadArgument, "A link needs an absolute address");
+  page->links.push_back({QRectF(QPointF(left, top), QPointF(right, bottom)), Wide(uri)});
+  return static_cast<int>(page->links.size());
+}
+
+// ---- document information ----
+
+PDFDRAW_EXPORT int pdfdraw_SetDocumentInfo(void* context, const wchar_t* name,
+                                           const wchar_t* value) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  if (!doc) return 0;
+  const QByteArray key = InfoKey(name);
+  if (key.isEmpty() || !value) return c->Fail(kBadArgument, "Not a document information name");
+  doc->info[key] = Wide(value);
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetDocumentInfo(void* context, const wchar_t* name, wchar_t* buffer,
+                                           std::uint32_t* length) {
+  Context* c = Of(context);
+  Document* doc = WithDocument(c);
+  if (!doc) return 0;
+  const auto it = doc->info.find(InfoKey(name));
+  if (it == doc->info.end()) return c->Fail(kNotFound, "No such document information");
+  return GiveText(c, it->second.toStdWString(), buffer, length);
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetDocumentInfoExists(void* context, const wchar_t* name, int* exists) {
+  Document* doc = WithDocument(Of(context));
+  if (!doc || !exists) return 0;
+  *exists = doc->info.count(InfoKey(name)) ? 1 : 0;
+  return 1;
+}
+
+// ---- embedded files ----
+
+PDFDRAW_EXPORT int pdfdraw_EmbedFileW(void* context, const wchar_t* fileName) {
+  return EmbedPath(Of(context), Wide(fileName));
+}
+
+PDFDRAW_EXPORT int pdfdraw_EmbedFile(void* context, const char* fileName) {
+  return EmbedPath(Of(context), fileName ? QString::fromLocal8Bit(fileName) : QString());
+}
+
+PDFDRAW_EXPORT int pdfdraw_EmbedDataW(void* context, const wchar_t* name, const void* data,
+                                      std::uint32_t length) {
+  Context* c = Of(context);
+  if (c && !data) return c->Fail(kBadArgument, "No data");
+  return Embed(c, Wide(name), QByteArray(static_cast<const char*>(data), length));
+}
+
+PDFDRAW_EXPORT int pdfdraw_EmbedData(void* context, const char* name, const void* data,
+                                     std::uint32_t length) {
+  Context* c = Of(context);
+  if (c && !data) return c->Fail(kBadArgument, "No data");
+  return Embed(c, name ? QString::fromUtf8(name) : QString(),
+               QByteArray(static_cast<const char*>(data), length));
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetEmbeddedFileCount(void* context) {
+  Document* doc = WithDocument(Of(context));
+  return doc ? static_cast<int>(doc->attachments.size()) : -1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetEmbeddedFileNameW(void* context, int index, wchar_t* buffer,
+                                                std::uint32_t* length) {
+  Context* c = Of(context);
+  const Attachment* a = AttachmentAt(c, index);
+  return a ? GiveText(c, a->name.toStdWString(), buffer, length) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetEmbeddedFileName(void* context, int index, char* buffer,
+                                               std::uint32_t* length) {
+  Context* c = Of(context);
+  const Attachment* a = AttachmentAt(c, index);
+  return a ? GiveText(c, a->name.toUtf8().toStdString(), buffer, length) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetEmbeddedFileData(void* context, int index, void* data,
+                                               std::uint32_t* length) {
+  Context* c = Of(context);
+  const Attachment* a = AttachmentAt(c, index);
+  return a ? GiveData(c, a->data, data, length) : 0;
+}
+
+// ---- signatures ----
+// The signature fields and what they say are kept; signing itself is not done here: the library
+// has no signer (no PKCS#7 code), so the signing functions report that they are not supported,
+// and no document made here carries a signature.
+
+PDFDRAW_EXPORT int pdfdraw_GetDocumentIsSigned(void* context, int* isSigned) {
+  Document* doc = WithDocument(Of(context));
+  if (!doc || !isSigned) return 0;
+  *isSigned = doc->loaded && doc->loaded->Bytes().contains("/ByteRange") ? 1 : 0;
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetSignatureCount(void* context, int* count) {
+  Document* doc = WithDocument(Of(context));
+  if (!doc || !count) return 0;
+  *count = static_cast<int>(doc->signatures.size());
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_CreateSignature(void* context, const char* name, int* index) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  if (!doc || !index) return 0;
+  if (!name || !*name) return c->Fail(kBadArgument, "A signature needs a name");
+  Signature s;
+  s.name = name;
+  doc->signatures.push_back(s);
+  *index = static_cast<int>(doc->signatures.size()) - 1;
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetSignatureName(void* context, int index, char* buffer,
+                                            std::uint32_t* length) {
+  Context* c = Of(context);
+  const Signature* s = SignatureAt(c, index);
+  return s ? GiveText(c, s->name.toStdString(), buffer, length) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetSignatureHasData(void* context, int index, int* hasData) {
+  if (!SignatureAt(Of(context), index) || !hasData) return 0;
+  *hasData = 0;
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetSignatureData(void* context, int index, void*, std::uint32_t*) {
+  Context* c = Of(context);
+  if (!SignatureAt(c, index)) return 0;
+  return c->Fail(kNotSupported, "The signature holds no data: this library does not sign");
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetSignatureRanges(void* context, int index, std::uint32_t*,
+                                              std::uint32_t*) {
+  Context* c = Of(context);
+  if (!SignatureAt(c, index)) return 0;
+  return c->Fail(kNotSupported, "The signature covers nothing: this library does not sign");
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetSignatureDate(void* context, int index, std::int64_t* date) {
+  const Signature* s = SignatureAt(Of(context), index);
+  if (!s || !date) return 0;
+  *date = s->date;
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_SetSignatureDate(void* context, int index, std::int64_t date) {
+  Signature* s = SignatureAt(Of(context), index);
+  if (!s) return 0;
+  s->date = date;
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetSignatureReason(void* context, int index, wchar_t* buffer,
+                                              std::uint32_t* length) {
+  Context* c = Of(context);
+  const Signature* s = SignatureAt(c, index);
+  return s ? GiveText(c, s->reason.toStdWString(), buffer, length) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_SetSignatureReason(void* context, int index, const wchar_t* reason) {
+  Signature* s = SignatureAt(Of(context), index);
+  if (!s) return 0;
+  s->reason = Wide(reason);
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetSignatureLocation(void* context, int index, wchar_t* buffer,
+                                                std::uint32_t* length) {
+  Context* c = Of(context);
+  const Signature* s = SignatureAt(c, index);
+  return s ? GiveText(c, s->location.toStdWString(), buffer, length) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_SetSignatureLocation(void* context, int index, const wchar_t* location) {
+  Signature* s = SignatureAt(Of(context), index);
+  if (!s) return 0;
+  s->location = Wide(location);
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_GetSignatureCreator(void* context, int index, char* buffer,
+                                               std::uint32_t* length) {
+  Context* c = Of(context);
+  const Signature* s = SignatureAt(c, index);
+  return s ? GiveText(c, s->creator.toStdString(), buffer, length) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_SetSignatureCreator(void* context, int index, const char* creator) {
+  Signature* s = SignatureAt(Of(context), index);
+  if (!s) return 0;
+  s->creator = creator ? QByteArray(creator) : QByteArray();
+  return 1;
+}
+
+// 0 no visible appearance, 1 the signer's name, 2 the name and the date.
+PDFDRAW_EXPORT int pdfdraw_SetSignatureAppearance(void* context, int index, int kind) {
+  Context* c = Of(context);
+  Signature* s = SignatureAt(c, index);
+  if (!s) return 0;
+  if (kind < 0 || kind > 2) return c->Fail(kBadArgument, "No such appearance");
+  s->appearance = kind;
+  return 1;
+}
+
+// The room kept for the signature, in bytes.
+PDFDRAW_EXPORT int pdfdraw_SetSignatureSize(void* context, int index, std::uint32_t size) {
+  Context* c = Of(context);
+  Signature* s = SignatureAt(c, index);
+  if (!s) return 0;
+  if (size == 0 || size > (1u << 20)) return c->Fail(kBadArgument, "Signature size out of range");
+  s->size = size;
+  return 1;
+}
+
+PDFDRAW_EXPORT int pdfdraw_AddSignerPFX(void* context, const void*, std::uint32_t, const wchar_t*) {
+  return Unsupported(context, "AddSignerPFX (no signer in this library)");
+}
+
+PDFDRAW_EXPORT int pdfdraw_AddSignerPEM(void* context, const char*, const char*, const char*) {
+  return Unsupported(context, "AddSignerPEM (no signer in this library)");
+}
+
+PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSign(void* context, const char*) {
+  return Unsupported(context, "SaveToFileWithSign (no signer in this library)");
+}
+
+PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSignW(void* context, const wchar_t*) {
+  return Unsupported(context, "SaveToFileWithSignW (no signer in this library)");
+}
+
+PDFDRAW_EXPORT int pdfdraw_SaveToDataWithSign(void* context, void*, std::uint32_t*) {
+  return Unsupported(context, "SaveToDataWithSign (no signer in this library)");
+}
+
+using AppendSignatureData = int (*)(const void*, std::uint32_t, void*);
+using FinishSignature = int (*)(void*, std::uint32_t*, void*);
+
+PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSignManual(void* context, const char*, AppendSignatureData,
+                                                    FinishSignature, void*) {
+  return Unsupported(context, "SaveToFileWithSignManual (no signature fields in this library)");
+}
+
+PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSignManualW(void* context, const wchar_t*,
+                                                     AppendSignatureData, FinishSignature, void*) {
+  return Unsupported(context, "SaveToFileWithSignManualW (no signature fields in this library)");
+}
+
+PDFDRAW_EXPORT int pdfdraw_SaveToDataWithSignManual(void* context, AppendSignatureData,
+                                                    FinishSignature, void*, void*, std::uint32_t*) {
+  return Unsupported(context, "SaveToDataWithSignManual (no signature fields in this library)");
+}

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,214 @@ TEST_F(PdfDrawLibrary, ResourcesAndDrawingsAgainLieWhereTheyArePut) {
         p.image->pixelColor(static_cast<int>(p.x * 2.5), static_cast<int>(p.y * 2.5));
     EXPECT_EQ(seen.rgb(), p.colour.rgb())
         << "page " << (p.image == &one ? 1 : 2) << " at (" << p.x << ", " << p.y << ")";
+  }
+}
+
+TEST_F(PdfDrawLibrary, OutlineLinksInformationAndFilesAreInThePdf) {
+  QFile attachment(Path("plan.csv"));
+  ASSERT_TRUE(attachment.open(QIODevice::WriteOnly));
+  attachment.write("code,name\n1,施工准备\n");
+  attachment.close();
+
+  TPdfDraw pdf;
+  pdf.CreateFileDocumentW(WidePath("outline.pdf").c_str());
+  void* first = pdf.AddPage(210, 297, 794, 1123, 0);
+  librarytest::Write(*static_cast<QPainter*>(first), 100, 200, QStringLiteral("Schedule"));
+  pdf.FinishPage(first);
+  const int plan = pdf.CreateBookmarkRoot(L"总计划", 0x0000FF, 2);
+  const int site = pdf.CreateBookmarkChild(plan, L"Site works", 0x00FF00, 0);
+  void* second = pdf.AddPage(210, 297, 794, 1123, 0);
+  librarytest::Write(*static_cast<QPainter*>(second), 100, 200, QStringLiteral("Bridge"));
+  pdf.FinishPage(second);
+  pdf.CreateBookmarkSibling(site, L"Bridge", 0xFF0000, 1);
+  pdf.CreateLinkAnnotation(100, 160, 300, 210, L"https://example.com/plan?id=7");
+
+  pdf.SetDocumentInfo(L"Title", L"桥梁施工计划");
+  pdf.SetDocumentInfo(L"Author", L"Planner");
+  EXPECT_EQ(pdf.GetDocumentInfo(L"Title"), L"桥梁施工计划");
+  EXPECT_TRUE(pdf.GetDocumentInfoExists(L"Author"));
+  EXPECT_FALSE(pdf.GetDocumentInfoExists(L"Subject"));
+
+  const QByteArray notes("Look at span 3.");
+  EXPECT_EQ(pdf.EmbedDataW(L"notes.txt", notes.constData(), notes.size()), 1);
+  EXPECT_EQ(pdf.EmbedFileW(WidePath("plan.csv").c_str()), 2);
+  EXPECT_EQ(pdf.GetEmbeddedFileCount(), 2);
+  EXPECT_EQ(pdf.GetEmbeddedFileNameW(0), L"notes.txt");
+  EXPECT_EQ(pdf.GetEmbeddedFileName(1), "plan.csv");
+  std::uint32_t length = 0;
+  ASSERT_TRUE(pdf.GetEmbeddedFileData(0, nullptr, &length));
+  QByteArray back(static_cast<qsizetype>(length), '\0');
+  ASSERT_TRUE(pdf.GetEmbeddedFileData(0, back.data(), &length));
+  EXPECT_EQ(back, notes);
+  pdf.Close();
+
+  const QString file = Path("outline.pdf");
+  const QString info = librarytest::Run(QStringLiteral("pdfinfo"), {file});
+  ASSERT_FALSE(info.isEmpty()) << "pdfinfo (poppler-utils) is needed";
+  EXPECT_TRUE(info.contains(QStringLiteral("Title:           桥梁施工计划"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("Author:          Planner"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
+
+  const QString files =
+      librarytest::Run(QStringLiteral("pdfdetach"), {QStringLiteral("-list"), file});
+  EXPECT_TRUE(files.contains(QStringLiteral("2 embedded files"))) << files.toStdString();
+  EXPECT_TRUE(files.contains(QStringLiteral("1: notes.txt"))) << files.toStdString();
+  EXPECT_TRUE(files.contains(QStringLiteral("2: plan.csv"))) << files.toStdString();
+  const QString saved = dir_.filePath(QStringLiteral("saved.csv"));
+  librarytest::Run(QStringLiteral("pdfdetach"), {QStringLiteral("-save"), QStringLiteral("2"),
+                                                 QStringLiteral("-o"), saved, file});
+  EXPECT_EQ(testsupport::ReadFileBytes(saved), QByteArray("code,name\n1,施工准备\n"));
+
+  // The outline in its order and nesting, each entry leading to its page, and the link.
+  const QString xml = librarytest::Run(QStringLiteral("pdftohtml"),
+                                       {QStringLiteral("-xml"), QStringLiteral("-i"),
+                                        QStringLiteral("-stdout"), QStringLiteral("-q"), file});
+  static const QRegularExpression kItem(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
+  QStringList items;
+  for (auto it = kItem.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    items << m.captured(2) + QLatin1Char('@') + m.captured(1);
+  }
+  EXPECT_EQ(items.join(QLatin1Char('|')), QStringLiteral("总计划@1|Site works@1|Bridge@2"))
+      << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("<outline>\n<item page=\"1\">总计划</item>\n<outline>")))
+      << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("https://example.com/plan?id=7"))) << xml.toStdString();
+}
+
+// Two pages, "One" and "Two", in memory.
+void MakeTwoPages(TPdfDraw& pdf) {
+  pdf.CreateMemDocument();
+  for (const char* text : {"One", "Two"}) {
+    void* page = pdf.AddPage(100, 150, 400, 600, 0);
+    librarytest::Write(*static_cast<QPainter*>(page), 40, 100, QString::fromUtf8(text));
+    pdf.FinishPage(page);
+  }
+  pdf.SetPageRotation(1, 180);
+}
+
+TEST_F(PdfDrawLibrary, PagesComeFromOtherDocumentsAndFromPdfsRead) {
+  TPdfDraw from;
+  MakeTwoPages(from);
+  TPdfDraw pdf;
+  pdf.CreateFileDocument(Path("merged.pdf").toLocal8Bit().constData());
+  void* zero = pdf.AddPage(210, 297, 794, 1123, 0);
+  librarytest::Write(*static_cast<QPainter*>(zero), 100, 200, QStringLiteral("Zero"));
+  pdf.FinishPage(zero);
+  pdf.AddPagesFrom(&from);
+  pdf.InsertPageFrom(1, &from, 1);
+  // The first page of the other document as a drawing on a page of this one.
+  const int drawing = pdf.AddPageFromAsResource(&from, 0, false);
+  double w = 0, h = 0;
+  pdf.GetResourceSize(drawing, &w, &h);
+  EXPECT_NEAR(w, 100, 0.5);
+  EXPECT_NEAR(h, 150, 0.5);
+  void* last = pdf.AddPage(210, 297, 794, 1123, 0);
+  pdf.FinishPage(last);
+  pdf.DrawResource(drawing, 400, 600);
+  EXPECT_EQ(pdf.GetPageCount(), 5);
+  EXPECT_EQ(pdf.GetPageRotation(1), 180);
+  pdf.SetDocumentInfo(L"Subject", L"合并");
+  pdf.SaveToFile(Path("copy.pdf").toLocal8Bit().constData());
+  pdf.Close();
+
+  const struct {
+    const char* text;
+    double width_mm;
+    int rotation;
+  } expected[] = {
+      {"Zero", 210, 0}, {"Two", 100, 180}, {"One", 100, 0}, {"Two", 100, 180}, {"One", 210, 0}};
+  for (const char* name : {"merged.pdf", "copy.pdf"}) {
+    SCOPED_TRACE(name);
+    const auto pages = librarytest::Pages(Path(name));
+    ASSERT_EQ(pages.size(), std::size(expected)) << "pdfinfo (poppler-utils) is needed";
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(librarytest::PageText(Path(name), static_cast<int>(k) + 1),
+                QString::fromUtf8(expected[k].text));
+      EXPECT_NEAR(pages[k].width, expected[k].width_mm * 72 / 25.4, 1.0);
+      EXPECT_EQ(pages[k].rotation, expected[k].rotation);
+    }
+  }
+
+  // Read back: its pages, sizes and information; changed and saved again.
+  TPdfDraw read;
+  read.LoadFromFileW(WidePath("merged.pdf").c_str(), false);
+  EXPECT_EQ(read.GetPageCount(), 5);
+  read.GetPageSize(2, &w, &h);
+  EXPECT_NEAR(w, 100, 0.5);
+  EXPECT_NEAR(h, 150, 0.5);
+  EXPECT_EQ(read.GetDocumentInfo(L"Subject"), L"合并");
+  read.DeletePage(0);
+  void* added = read.AddPage(100, 100, 400, 400, 0);
+  librarytest::Write(*static_cast<QPainter*>(added), 40, 100, QStringLiteral("Added"));
+  read.FinishPage(added);
+  read.SaveToFileW(WidePath("changed.pdf").c_str());
+  read.Close();
+  EXPECT_EQ(librarytest::PageText(Path("changed.pdf"), 1), QStringLiteral("Two"));
+  EXPECT_EQ(librarytest::PageText(Path("changed.pdf"), 5), QStringLiteral("Added"));
+  EXPECT_EQ(librarytest::Pages(Path("changed.pdf")).size(), 5u);
+
+  // From bytes, read-only: it is read but not changed.
+  const QByteArray bytes = testsupport::ReadFileBytes(Path("merged.pdf"));
+  TPdfDraw fixed;
+  fixed.LoadFromData(bytes.constData(), static_cast<std::uint32_t>(bytes.size()), true);
+  EXPECT_EQ(fixed.GetPageCount(), 5);
+  const auto refused = librarytest::FailureOf([&fixed] { fixed.DeletePage(0); });
+  EXPECT_EQ(refused.first, 5u);
+  EXPECT_EQ(refused.second, "The document is open read-only");
+}
+
+TEST_F(PdfDrawLibrary, SignatureFieldsKeepWhatTheySayAndSigningIsRefused) {
+  TPdfDraw pdf;
+  pdf.CreateMemDocument();
+  EXPECT_EQ(pdf.GetSignatureCount(), 0);
+  EXPECT_EQ(pdf.CreateSignature("Site engineer"), 0);
+  EXPECT_EQ(pdf.CreateSignature("Owner"), 1);
+  EXPECT_EQ(pdf.GetSignatureCount(), 2);
+  pdf.SetSignatureReason(1, L"验收");
+  pdf.SetSignatureLocation(1, L"Wuhan");
+  pdf.SetSignatureCreator(1, "Nodrix");
+  pdf.SetSignatureDate(1, 1767225600);
+  pdf.SetSignatureAppearance(1, 2);
+  pdf.SetSignatureSize(1, 8192);
+  EXPECT_EQ(pdf.GetSignatureName(0), "Site engineer");
+  EXPECT_EQ(pdf.GetSignatureReason(1), L"验收");
+  EXPECT_EQ(pdf.GetSignatureLocation(1), L"Wuhan");
+  EXPECT_EQ(pdf.GetSignatureCreator(1), "Nodrix");
+  EXPECT_EQ(pdf.GetSignatureDate(1), 1767225600);
+  EXPECT_EQ(pdf.GetSignatureReason(0), L"");
+  EXPECT_FALSE(pdf.GetSignatureHasData(1));
+  EXPECT_FALSE(pdf.GetDocumentIsSigned());
+  std::uint32_t length = 0;
+  EXPECT_FALSE(pdf.GetSignatureData(1, nullptr, &length));  // an answer, not a failure
+  EXPECT_EQ(pdf.GetLastErrorCode(), 50u);
+
+  const auto append = [](const void*, std::uint32_t, void*) { return 1; };
+  const auto finish = [](void*, std::uint32_t*, void*) { return 1; };
+  const struct {
+    std::function<void()> call;
+    unsigned code;
+    const char* text;
+  } refused[] = {
+      {[&] { pdf.AddSignerPEM("cert", "key", ""); }, 50,
+       "Not supported: AddSignerPEM (no signer in this library)"},
+      {[&] { pdf.SaveToFileWithSignW(WidePath("signed.pdf").c_str()); }, 50,
+       "Not supported: SaveToFileWithSignW (no signer in this library)"},
+      {[&] {
+         pdf.SaveToFileWithSignManual(Path("s.pdf").toLocal8Bit().constData(), append, finish,
+                                      nullptr);
+       },
+       50, "Not supported: SaveToFileWithSignManual (no signature fields in this library)"},
+      {[&] { pdf.PrepareEncryption(L"user", L"owner", 0); }, 50,
+       "Not supported: PrepareEncryption (the PDF writer does not encrypt)"},
+      {[&] { pdf.GetSignatureName(2); }, 87, "No such signature"},
+      {[&] { pdf.SetSignatureAppearance(0, 7); }, 0, "no failure"},  // passed as 0: none
+  };
+  for (const auto& r : refused) {
+    const auto failure = librarytest::FailureOf(r.call);
+    EXPECT_EQ(failure.first, r.code) << r.text;
+    EXPECT_EQ(failure.second, r.text);
   }
 }
 

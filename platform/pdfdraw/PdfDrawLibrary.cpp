@@ -1214,7 +1214,9 @@ PDFDRAW_EXPORT int pdfdraw_DrawDebugPage(void* context, const char* fileName) {
   writer.setResolution(254);  // 10 device pixels to the millimetre
   QPainter p;
   if (!p.begin(&writer)) return c->Fail(kWriteFault, "Cannot write the debug page");
-  QFont font;
+  // A Latin face: Qt's writer leaves the digits of the Chinese faces out of the text map, and
+  // this page is read for its numbers.
+  QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(40);
   p.setFont(font);
   p.setPen(QPen(Qt::black, 2));
@@ -1250,7 +1252,9 @@ PDFDRAW_EXPORT int pdfdraw_DrawDebugPage(void* context, const char* fileName) {
   } else {
     line(QStringLiteral("No document"));
   }
-  return p.end() ? 1 : c->Fail(kWriteFault, "Cannot write the debug page");
+  if (!p.end() || !pdftext::MapRadicalsInFile(path))
+    return c->Fail(kWriteFault, "Cannot write the debug page");
+  return 1;
 }
 
 // ---- pages ----

@@ -432,4 +432,72 @@ TEST_F(PdfDrawLibrary, SignatureFieldsKeepWhatTheySayAndSigningIsRefused) {
   }
 }
 
+TEST_F(PdfDrawLibrary, DebugPageShowsRulesUnitAndPages) {
+  TPdfDraw pdf;
+  pdf.CreateMemDocument();
+  pdf.SetUnit(pdfdraw::kTenthMillimetre);
+  pdf.FinishPage(pdf.AddPage(2100, 2970, 794, 1123, 0));
+  pdf.SetPageRotation(0, 90);
+  pdf.DrawDebugPage(Path("debug.pdf").toLocal8Bit().constData());
+  const auto pages = librarytest::Pages(Path("debug.pdf"));
+  ASSERT_EQ(pages.size(), 1u) << "pdfinfo (poppler-utils) is needed";
+  EXPECT_NEAR(pages[0].width, 595, 1);
+  const QString text = librarytest::PageText(Path("debug.pdf"), 1);
+  for (const char* part : {"100 mm", "4 in", "Unit 2", "Pages 1",
+                           "Page 1: 2100.0 x 2970.0 units, 794 x 1123 pixels, rotation 90"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+  // The 100 millimetre rule is 100 millimetres long on paper: its ends at 20 and 120 mm.
+  bool missing = false;
+  const QImage image =
+      testsupport::RasterisePdfPage(Path("debug.pdf"), 1, 254, false, &missing, nullptr);
+  ASSERT_FALSE(image.isNull());
+  const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+  EXPECT_TRUE(dark(200, 300) && dark(1200, 300) && dark(700, 300));
+  EXPECT_FALSE(dark(1210, 300));
+  EXPECT_FALSE(dark(190, 300));
+}
+
+// Calls the library refuses, each with the library's report as the exception.
+TEST_F(PdfDrawLibrary, RefusedCallsThrowTheLibrarysReport) {
+  TPdfDraw pdf;
+  TPdfDraw other;
+  const struct {
+    std::function<void()> call;
+    unsigned code;
+    const char* text;
+  } cases[] = {
+      {[&] { pdf.GetPageCount(); }, 1168, "No document is open"},
+      {[&] { pdf.AddPage(210, 297, 794, 1123, 0); }, 1168, "No document is open"},
+      {[&] { pdf.CreateMemDocument(); }, 0, "no failure"},
+      {[&] { pdf.DrawResource(1, 0, 0); }, 1168, "No page to draw on"},
+      {[&] { pdf.FinishPage(pdf.AddPage(210, 297, 794, 1123, 0)); }, 0, "no failure"},
+      {[&] { pdf.DrawResource(99, 0, 0); }, 87, "No such resource"},
+      {[&] { pdf.SetPageRotation(0, 45); }, 87, "Rotation is 0, 90, 180 or 270 degrees"},
+      {[&] { pdf.DeletePage(1); }, 87, "Page index out of range"},
+      {[&] { pdf.InsertPage(3, 10, 10, 10, 10, 0); }, 87, "Page index out of range"},
+      {[&] { pdf.AddPage(0, 297, 794, 1123, 0); }, 87, "Page size out of range"},
+      {[&] { pdf.FinishResource(pdf.UpdatePage(0)); }, 87,
+       "Not the surface of a resource of this document"},
+      {[&] { pdf.CreateBookmarkChild(42, L"Nowhere", 0, 0); }, 87, "No such bookmark"},
+      {[&] { pdf.CreateLinkAnnotation(0, 0, 10, 10, L"plan.ndx"); }, 87,
+       "A link needs an absolute address"},
+      {[&] { pdf.SetDocumentInfo(L"Two words", L"x"); }, 87, "Not a document information name"},
+      {[&] { pdf.GetDocumentInfo(L"Keywords"); }, 2, "No such document information"},
+      {[&] { pdf.EmbedFile("/nonexistent/plan.csv"); }, 2,
+       "Cannot read file '/nonexistent/plan.csv'"},
+      {[&] { pdf.LoadFromData("not a pdf", 9, false); }, 13, "Not a PDF this library reads"},
+      {[&] { other.CreateMemDocument(); }, 0, "no failure"},
+      {[&] { other.AddPagesFrom(&pdf); }, 0, "no failure"},
+      {[&] { other.InsertPageFrom(0, &pdf, 5); }, 87,
+       "Page index out of range in the other document"},
+      {[&] { pdf.AddPagesFrom(&pdf); }, 87,
+       "TPdfDraw::AddPagesFrom: Assertion 'from != this' failed"},
+  };
+  for (const auto& c : cases) {
+    const auto failure = librarytest::FailureOf(c.call);
+    EXPECT_EQ(failure.first, c.code) << c.text;
+    EXPECT_EQ(failure.second, c.text);
+  }
+}
+
 }  // namespace

@@ -283,15 +283,11 @@ TEST_F(PdfDrawLibrary, OutlineLinksInformationAndFilesAreInThePdf) {
   const QString xml = librarytest::Run(QStringLiteral("pdftohtml"),
                                        {QStringLiteral("-xml"), QStringLiteral("-i"),
                                         QStringLiteral("-stdout"), QStringLiteral("-q"), file});
-  static const QRegularExpression kItem(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
-  QStringList items;
-  for (auto it = kItem.globalMatch(xml); it.hasNext();) {
-    const auto m = it.next();
-    items << m.captured(2) + QLatin1Char('@') + m.captured(1);
-  }
-  EXPECT_EQ(items.join(QLatin1Char('|')), QStringLiteral("总计划@1|Site works@1|Bridge@2"))
-      << xml.toStdString();
-  EXPECT_TRUE(xml.contains(QStringLiteral("<outline>\n<item page=\"1\">总计划</item>\n<outline>")))
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<outline>\n<item page=\"1\">总计划</item>\n"
+                                  "<outline>\n<item page=\"1\">Site works</item>\n"
+                                  "<item page=\"2\">Bridge</item>\n</outline>\n"
+                                  "</outline>")))
       << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("https://example.com/plan?id=7"))) << xml.toStdString();
 }

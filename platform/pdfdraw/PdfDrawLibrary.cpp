@@ -296,8 +296,11 @@ class UpdateBuilder {
     for (const Page& p : doc_.pages) page_objects_[p.id] = PageObject(p.origin);
     std::vector<QByteArray> kids;
     for (const Page& p : doc_.pages) kids.push_back(WritePage(p));
-    // A document whose every page went away keeps the writer's first page.
-    if (kids.empty() && !own_.Pages().empty()) kids.push_back(Ref(own_.Pages().front()));
+    // A document whose every page went away still has one, empty, as a PDF must.
+    if (kids.empty())
+      kids.push_back(Ref(up_.Add("<< /Type /Page /Parent " + Ref(own_.PagesObject()) +
+                                 " /MediaBox [0 0 595 842] /Resources << >> /Contents " +
+                                 Ref(up_.Add(pdfobjects::StreamObject("", ""))) + " >>")));
     QByteArray pages = "<< /Type /Pages /Kids [";
     for (const QByteArray& k : kids) pages += ' ' + k;
     pages += " ] /Count " + QByteArray::number(static_cast<int>(kids.size())) + " >>";

@@ -1,7 +1,6 @@
 #include "platform/pdfdraw/PdfObjects.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -71,7 +70,7 @@ qsizetype ValueEnd(const QByteArray& s, qsizetype i) {
   const QRegularExpressionMatch m =
       kReference.match(QString::fromLatin1(s.mid(j, 24)), 0, QRegularExpression::NormalMatch,
                        QRegularExpression::AnchorAtOffsetMatchOption);
-  if (m.hasMatch() && s.mid(i, j - i).toLongLong() >= 0) return j + m.capturedLength();
+  if (m.hasMatch()) return j + m.capturedLength();
   return j;
 }
 

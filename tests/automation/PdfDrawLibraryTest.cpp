@@ -163,6 +163,20 @@ TEST_F(PdfDrawLibrary, PagesKeepTheOrderSizeAndTurnTheyAreGiven) {
   }
 }
 
+TEST_F(PdfDrawLibrary, ADocumentWhosePagesAllWentHasOneEmptyPage) {
+  TPdfDraw pdf;
+  pdf.CreateFileDocumentW(WidePath("empty.pdf").c_str());
+  void* page = pdf.AddPage(100, 100, 400, 400, 0);
+  librarytest::Write(*static_cast<QPainter*>(page), 40, 100, QStringLiteral("Gone"));
+  pdf.FinishPage(page);
+  pdf.DeletePage(0);
+  EXPECT_EQ(pdf.GetPageCount(), 0);
+  pdf.Close();
+  ASSERT_EQ(librarytest::Pages(Path("empty.pdf")).size(), 1u)
+      << "pdfinfo (poppler-utils) is needed";
+  EXPECT_EQ(librarytest::PageText(Path("empty.pdf"), 1), QString());
+}
+
 // A page of 100 mm at 4 pixels to the millimetre, read back at 10 pixels to the millimetre.
 TEST_F(PdfDrawLibrary, ResourcesAndDrawingsAgainLieWhereTheyArePut) {
   TPdfDraw pdf;

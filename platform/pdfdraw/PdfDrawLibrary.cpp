@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -33,6 +34,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QString>
+#include <QTimeZone>
 #include <QTransform>
 #include <QUrl>
 #include <algorithm>
@@ -160,6 +162,8 @@ struct Signature {
   std::int64_t date = 0;
   int appearance = 0;
   std::uint32_t size = 0;
+  std::vector<std::uint32_t> ranges;  // (offset, length) pairs of the bytes signed
+  QByteArray data;                    // the signature the signer gave
 };
 
 struct Document {
@@ -185,6 +189,7 @@ struct Document {
   std::vector<Attachment> attachments;
   std::vector<Signature> signatures;
   std::shared_ptr<const pdfobjects::Source> loaded;
+  QByteArray signed_bytes;  // the document as signed last, kept for the second call for data
 };
 
 struct Context {
@@ -1004,18 +1009,23 @@ int ReadFileAndLoad(Context* c, const QString& path, bool readOnly) {
   return LoadDocument(c, file.readAll(), readOnly);
 }
 
+// `bytes` written whole to `path`, or not at all.
+int WriteWhole(Context* c, const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+    return c->Fail(kCannotOpen, ("Cannot create file '" + path + "'").toUtf8());
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    return c->Fail(kWriteFault, ("The document could not be written to '" + path + "'").toUtf8());
+  return 1;
+}
+
 // The finished document written whole to `path`, or not at all.
 int SaveFinished(Context* c, const QString& path) {
   if (!c) return 0;
   if (!c->document) return c->Fail(kNoDocument, "No document is open");
   const auto bytes = FinishedBytes(c);
   if (!bytes) return c->Fail(kWriteFault, "The document could not be written");
-  QSaveFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
-    return c->Fail(kCannotOpen, ("Cannot create file '" + path + "'").toUtf8());
-  if (file.write(*bytes) != bytes->size() || !file.commit())
-    return c->Fail(kWriteFault, ("The document could not be written to '" + path + "'").toUtf8());
-  return 1;
+  return WriteWhole(c, path, *bytes);
 }
 
 // A text handed out in two calls: without a buffer its length; then the text into a buffer of
@@ -1564,14 +1574,16 @@ PDFDRAW_EXPORT int pdfdraw_GetEmbeddedFileData(void* context, int index, void* d
 }
 
 // ---- signatures ----
-// The signature fields and what they say are kept; signing itself is not done here: the library
-// has no signer (no PKCS#7 code), so the signing functions report that they are not supported,
-// and no document made here carries a signature.
+// The signature fields and what they say are kept. The library signs through the caller's signer
+// (the manual saves); it has no signer of its own (no PKCS#7 code), so the saves that would sign
+// with a certificate and key given to it report that they are not supported.
 
 PDFDRAW_EXPORT int pdfdraw_GetDocumentIsSigned(void* context, int* isSigned) {
   Document* doc = WithDocument(Of(context));
   if (!doc || !isSigned) return 0;
-  *isSigned = doc->loaded && doc->loaded->Bytes().contains("/ByteRange") ? 1 : 0;
+  const bool signedHere = std::any_of(doc->signatures.begin(), doc->signatures.end(),
+                                      [](const Signature& s) { return !s.data.isEmpty(); });
+  *isSigned = signedHere || (doc->loaded && doc->loaded->Bytes().contains("/ByteRange")) ? 1 : 0;
   return 1;
 }
 
@@ -1602,22 +1614,37 @@ PDFDRAW_EXPORT int pdfdraw_GetSignatureName(void* context, int index, char* buff
 }
 
 PDFDRAW_EXPORT int pdfdraw_GetSignatureHasData(void* context, int index, int* hasData) {
-  if (!SignatureAt(Of(context), index) || !hasData) return 0;
-  *hasData = 0;
+  const Signature* s = SignatureAt(Of(context), index);
+  if (!s || !hasData) return 0;
+  *hasData = s->data.isEmpty() ? 0 : 1;
   return 1;
 }
 
-PDFDRAW_EXPORT int pdfdraw_GetSignatureData(void* context, int index, void*, std::uint32_t*) {
+PDFDRAW_EXPORT int pdfdraw_GetSignatureData(void* context, int index, void* data,
+                                            std::uint32_t* length) {
   Context* c = Of(context);
-  if (!SignatureAt(c, index)) return 0;
-  return c->Fail(kNotSupported, "The signature holds no data: this library does not sign");
+  const Signature* s = SignatureAt(c, index);
+  if (!s) return 0;
+  if (s->data.isEmpty()) return c->Fail(kNotFound, "The signature is not signed");
+  return GiveData(c, s->data, data, length);
 }
 
-PDFDRAW_EXPORT int pdfdraw_GetSignatureRanges(void* context, int index, std::uint32_t*,
-                                              std::uint32_t*) {
+// The (offset, length) pairs of the bytes the signature covers, as numbers.
+PDFDRAW_EXPORT int pdfdraw_GetSignatureRanges(void* context, int index, std::uint32_t* ranges,
+                                              std::uint32_t* count) {
   Context* c = Of(context);
-  if (!SignatureAt(c, index)) return 0;
-  return c->Fail(kNotSupported, "The signature covers nothing: this library does not sign");
+  const Signature* s = SignatureAt(c, index);
+  if (!s || !count) return 0;
+  if (s->ranges.empty()) return c->Fail(kNotFound, "The signature is not signed");
+  const auto n = static_cast<std::uint32_t>(s->ranges.size());
+  if (!ranges) {
+    *count = n;
+    return 1;
+  }
+  if (*count < n) return c->Fail(kBadArgument, "Buffer too small");
+  std::copy(s->ranges.begin(), s->ranges.end(), ranges);
+  *count = n;
+  return 1;
 }
 
 PDFDRAW_EXPORT int pdfdraw_GetSignatureDate(void* context, int index, std::int64_t* date) {
@@ -1719,17 +1746,121 @@ PDFDRAW_EXPORT int pdfdraw_SaveToDataWithSign(void* context, void*, std::uint32_
 using AppendSignatureData = int (*)(const void*, std::uint32_t, void*);
 using FinishSignature = int (*)(void*, std::uint32_t*, void*);
 
-PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSignManual(void* context, const char*, AppendSignatureData,
-                                                    FinishSignature, void*) {
-  return Unsupported(context, "SaveToFileWithSignManual (no signature fields in this library)");
+namespace {
+
+// The document signed by the caller's signer: the last signature made gets a field on the first
+// page and a value whose signature bytes are left open, appended as an update; the signer is
+// handed the bytes around that room, in order, and gives back the signature (at most the room the
+// signature asked for, 8,192 bytes unless set), which goes into the room. The signed document;
+// nothing (reported) on a failure.
+std::optional<QByteArray> SignManually(Context* c, AppendSignatureData append,
+                                       FinishSignature finish, void* userData) {
+  Document* doc = WithDocument(c);
+  if (!doc) return std::nullopt;
+  if (!append || !finish) {
+    c->Fail(kBadArgument, "The signer's functions are missing");
+    return std::nullopt;
+  }
+  if (doc->signatures.empty()) {
+    c->Fail(kBadArgument, "No signature to sign: create one first");
+    return std::nullopt;
+  }
+  Signature& sig = doc->signatures.back();
+  const auto finished = FinishedBytes(c);
+  std::optional<Source> read = finished ? Source::Read(*finished) : std::nullopt;
+  if (!read || read->Pages().empty()) {
+    c->Fail(kWriteFault, "The document could not be written");
+    return std::nullopt;
+  }
+  const Source& src = *read;
+  pdfobjects::Update up(src);
+  const std::uint32_t room = sig.size ? sig.size : 8192;
+  // Ten digits for each number of the byte range, filled in once the places are known.
+  const QByteArray kPlaceholder = "0000000000 0000000000 0000000000 0000000000";
+  QByteArray value = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /Name " +
+                     pdfobjects::TextString(QString::fromUtf8(sig.name));
+  if (!sig.reason.isEmpty()) value += " /Reason " + pdfobjects::TextString(sig.reason);
+  if (!sig.location.isEmpty()) value += " /Location " + pdfobjects::TextString(sig.location);
+  if (sig.date)
+    value += " /M " + AsciiString(QDateTime::fromSecsSinceEpoch(sig.date, QTimeZone::utc())
+                                      .toString(QStringLiteral("'D:'yyyyMMddHHmmss'Z'"))
+                                      .toLatin1());
+  if (!sig.creator.isEmpty())
+    value += " /Prop_Build << /App << /Name " + AsciiString(sig.creator) + " >> >>";
+  value += " /ByteRange [" + kPlaceholder + "] /Contents <" + QByteArray(room * 2, '0') + "> >>";
+  const int valueObject = up.Add(value);
+  const int page = src.Pages().front();
+  const int widget = up.Add("<< /Type /Annot /Subtype /Widget /FT /Sig /T " +
+                            pdfobjects::TextString(QString::fromUtf8(sig.name)) + " /V " +
+                            Ref(valueObject) + " /Rect [0 0 0 0] /F 132 /P " + Ref(page) + " >>");
+  const QByteArray pageText = src.Text(page);
+  QByteArray annots = src.Value(pageText, "/Annots", true).trimmed();
+  annots = annots.startsWith('[') ? annots.chopped(1) : QByteArray("[");
+  up.Put(page, pdfobjects::WithKey(pageText, "/Annots", annots + ' ' + Ref(widget) + " ]"));
+  up.Put(src.Root(), pdfobjects::WithKey(src.Text(src.Root()), "/AcroForm",
+                                         "<< /Fields [" + Ref(widget) + "] /SigFlags 3 >>"));
+  QByteArray out = src.Bytes() + up.Tail(src.Root(), src.Info());
+  // The room: from the "<" of the value's contents to after its ">".
+  const qsizetype rangeAt = out.lastIndexOf("/ByteRange [" + kPlaceholder + "]");
+  const qsizetype open = out.indexOf("/Contents <", rangeAt) + 10;
+  const qsizetype close = open + 2 + 2 * room;
+  const std::vector<std::uint32_t> ranges{0, static_cast<std::uint32_t>(open),
+                                          static_cast<std::uint32_t>(close),
+                                          static_cast<std::uint32_t>(out.size() - close)};
+  QByteArray numbers;
+  for (std::uint32_t n : ranges) numbers += QByteArray::number(n).rightJustified(10, '0') + ' ';
+  out.replace(rangeAt + 12, kPlaceholder.size(), numbers.chopped(1));
+  if (!append(out.constData(), ranges[1], userData) ||
+      !append(out.constData() + ranges[2], ranges[3], userData)) {
+    c->Fail(kWriteFault, "The signer refused the signed bytes");
+    return std::nullopt;
+  }
+  QByteArray signature(static_cast<qsizetype>(room), '\0');
+  std::uint32_t length = room;
+  if (!finish(signature.data(), &length, userData) || length == 0 || length > room) {
+    c->Fail(kWriteFault, "The signer gave no signature that fits its room");
+    return std::nullopt;
+  }
+  signature.truncate(static_cast<qsizetype>(length));
+  const QByteArray hex = signature.toHex().toUpper();
+  out.replace(open + 1, hex.size(), hex);
+  sig.ranges = ranges;
+  sig.data = signature;
+  return out;
 }
 
-PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSignManualW(void* context, const wchar_t*,
-                                                     AppendSignatureData, FinishSignature, void*) {
-  return Unsupported(context, "SaveToFileWithSignManualW (no signature fields in this library)");
+}  // namespace
+
+PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSignManual(void* context, const char* fileName,
+                                                    AppendSignatureData append,
+                                                    FinishSignature finish, void* userData) {
+  Context* c = Of(context);
+  if (!c) return 0;
+  const auto bytes = SignManually(c, append, finish, userData);
+  return bytes ? WriteWhole(c, fileName ? QString::fromLocal8Bit(fileName) : QString(), *bytes) : 0;
 }
 
-PDFDRAW_EXPORT int pdfdraw_SaveToDataWithSignManual(void* context, AppendSignatureData,
-                                                    FinishSignature, void*, void*, std::uint32_t*) {
-  return Unsupported(context, "SaveToDataWithSignManual (no signature fields in this library)");
+PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSignManualW(void* context, const wchar_t* fileName,
+                                                     AppendSignatureData append,
+                                                     FinishSignature finish, void* userData) {
+  Context* c = Of(context);
+  if (!c) return 0;
+  const auto bytes = SignManually(c, append, finish, userData);
+  return bytes ? WriteWhole(c, Wide(fileName), *bytes) : 0;
+}
+
+// Without a buffer the document is signed and its length answered; with one, the document signed
+// then is handed out.
+PDFDRAW_EXPORT int pdfdraw_SaveToDataWithSignManual(void* context, AppendSignatureData append,
+                                                    FinishSignature finish, void* userData,
+                                                    void* data, std::uint32_t* length) {
+  Context* c = Of(context);
+  Document* doc = WithDocument(c);
+  if (!doc || !length) return 0;
+  if (!data || doc->signed_bytes.isEmpty()) {
+    const auto bytes = SignManually(c, append, finish, userData);
+    if (!bytes) return 0;
+    doc->signed_bytes = *bytes;
+  }
+  return GiveData(c, doc->signed_bytes, data, length);
 }

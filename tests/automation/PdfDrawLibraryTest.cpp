@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -412,10 +414,8 @@ TEST_F(PdfDrawLibrary, SignatureFieldsKeepWhatTheySayAndSigningIsRefused) {
   EXPECT_FALSE(pdf.GetDocumentIsSigned());
   std::uint32_t length = 0;
   EXPECT_FALSE(pdf.GetSignatureData(1, nullptr, &length));  // an answer, not a failure
-  EXPECT_EQ(pdf.GetLastErrorCode(), 50u);
+  EXPECT_EQ(pdf.GetLastErrorCode(), 2u);
 
-  const auto append = [](const void*, std::uint32_t, void*) { return 1; };
-  const auto finish = [](void*, std::uint32_t*, void*) { return 1; };
   const struct {
     std::function<void()> call;
     unsigned code;
@@ -425,11 +425,6 @@ TEST_F(PdfDrawLibrary, SignatureFieldsKeepWhatTheySayAndSigningIsRefused) {
        "Not supported: AddSignerPEM (no signer in this library)"},
       {[&] { pdf.SaveToFileWithSignW(WidePath("signed.pdf").c_str()); }, 50,
        "Not supported: SaveToFileWithSignW (no signer in this library)"},
-      {[&] {
-         pdf.SaveToFileWithSignManual(Path("s.pdf").toLocal8Bit().constData(), append, finish,
-                                      nullptr);
-       },
-       50, "Not supported: SaveToFileWithSignManual (no signature fields in this library)"},
       {[&] { pdf.PrepareEncryption(L"user", L"owner", 0); }, 50,
        "Not supported: PrepareEncryption (the PDF writer does not encrypt)"},
       {[&] { pdf.GetSignatureName(2); }, 87, "No such signature"},
@@ -507,6 +502,81 @@ TEST_F(PdfDrawLibrary, RefusedCallsThrowTheLibrarysReport) {
     const auto failure = librarytest::FailureOf(c.call);
     EXPECT_EQ(failure.first, c.code) << c.text;
     EXPECT_EQ(failure.second, c.text);
+  }
+}
+
+// The caller's signer: it takes the bytes handed to it and signs with their SHA-256.
+struct Signer {
+  QByteArray seen;
+  static int Append(const void* data, std::uint32_t length, void* self) {
+    static_cast<Signer*>(self)->seen.append(static_cast<const char*>(data),
+                                            static_cast<qsizetype>(length));
+    return 1;
+  }
+  static int Finish(void* signature, std::uint32_t* length, void* self) {
+    const QByteArray digest =
+        QCryptographicHash::hash(static_cast<Signer*>(self)->seen, QCryptographicHash::Sha256);
+    if (*length < static_cast<std::uint32_t>(digest.size())) return 0;
+    std::memcpy(signature, digest.constData(), static_cast<std::size_t>(digest.size()));
+    *length = static_cast<std::uint32_t>(digest.size());
+    return 1;
+  }
+};
+
+TEST_F(PdfDrawLibrary, ManualSigningCoversEveryByteButTheSignatureItself) {
+  for (const bool toFile : {true, false}) {
+    SCOPED_TRACE(toFile ? "file" : "data");
+    TPdfDraw pdf;
+    pdf.CreateMemDocument();
+    void* page = pdf.AddPage(100, 100, 400, 400, 0);
+    librarytest::Write(*static_cast<QPainter*>(page), 40, 100, QStringLiteral("Accepted"));
+    pdf.FinishPage(page);
+    const int owner = pdf.CreateSignature("Owner");
+    pdf.SetSignatureReason(owner, L"验收");
+    pdf.SetSignatureLocation(owner, L"Wuhan");
+    pdf.SetSignatureDate(owner, 1767225600);  // 2026-01-01 00:00 UTC
+    pdf.SetSignatureSize(owner, 64);
+    Signer signer;
+    QByteArray file;
+    if (toFile) {
+      pdf.SaveToFileWithSignManualW(WidePath("signed.pdf").c_str(), &Signer::Append,
+                                    &Signer::Finish, &signer);
+      file = testsupport::ReadFileBytes(Path("signed.pdf"));
+    } else {
+      std::uint32_t length = 0;
+      ASSERT_TRUE(pdf.SaveToDataWithSignManual(&Signer::Append, &Signer::Finish, &signer, nullptr,
+                                               &length));
+      file.resize(static_cast<qsizetype>(length));
+      ASSERT_TRUE(pdf.SaveToDataWithSignManual(&Signer::Append, &Signer::Finish, &signer,
+                                               file.data(), &length));
+      ASSERT_TRUE(testsupport::WriteFileBytes(Path("signed.pdf"), file));
+    }
+    EXPECT_TRUE(pdf.GetDocumentIsSigned());
+    EXPECT_TRUE(pdf.GetSignatureHasData(owner));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(pdf.GetSignatureRanges(owner, nullptr, &count));
+    ASSERT_EQ(count, 4u);
+    std::uint32_t r[4] = {};
+    ASSERT_TRUE(pdf.GetSignatureRanges(owner, r, &count));
+    // Two ranges around the signature's room, to the end of the file.
+    EXPECT_EQ(r[0], 0u);
+    EXPECT_EQ(static_cast<qsizetype>(r[2] + r[3]), file.size());
+    EXPECT_EQ(file.mid(r[0], r[1]) + file.mid(r[2], r[3]), signer.seen);
+    const QByteArray digest = QCryptographicHash::hash(signer.seen, QCryptographicHash::Sha256);
+    EXPECT_EQ(file.mid(r[1], r[2] - r[1]),
+              "<" + digest.toHex().toUpper() + QByteArray(128 - 64, '0') + ">");
+    std::uint32_t length = 0;
+    ASSERT_TRUE(pdf.GetSignatureData(owner, nullptr, &length));
+    QByteArray data(static_cast<qsizetype>(length), '\0');
+    ASSERT_TRUE(pdf.GetSignatureData(owner, data.data(), &length));
+    EXPECT_EQ(data, digest);
+    pdf.Close();
+
+    // A reader finds the signature field with what it says, and the page as drawn.
+    const QString sig = librarytest::Run(QStringLiteral("pdfsig"), {Path("signed.pdf")});
+    EXPECT_TRUE(sig.contains(QStringLiteral("Signature #1"))) << sig.toStdString();
+    EXPECT_TRUE(sig.contains(QStringLiteral("Signing Time: Jan 01 2026"))) << sig.toStdString();
+    EXPECT_EQ(librarytest::PageText(Path("signed.pdf"), 1), QStringLiteral("Accepted"));
   }
 }
 

@@ -47,6 +47,12 @@
 #include <optional>
 #include <vector>
 
+#include <openssl/cms.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
 #include "base/PdfTextMapping.h"
 #include "base/gdi/FaceLanguage.h"
 #include "platform/pdfdraw/PdfObjects.h"
@@ -192,11 +198,27 @@ struct Document {
   QByteArray signed_bytes;  // the document as signed last, kept for the second call for data
 };
 
+// A signer's certificate, key and the certificates of its chain.
+struct SignerKeys {
+  X509* certificate = nullptr;
+  EVP_PKEY* key = nullptr;
+  STACK_OF(X509) * chain = nullptr;
+  SignerKeys() = default;
+  SignerKeys(const SignerKeys&) = delete;
+  SignerKeys& operator=(const SignerKeys&) = delete;
+  ~SignerKeys() {
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    sk_X509_pop_free(chain, X509_free);
+  }
+};
+
 struct Context {
   ErrorProc on_error = nullptr;
   void* user_data = nullptr;
   int unit = 1;
   std::unique_ptr<Document> document;
+  std::vector<std::unique_ptr<SignerKeys>> signers;  // the last added signs
 
   int Fail(std::uint32_t code, const QByteArray& text) {
     if (on_error) on_error(code, text.constData(), user_data);
@@ -1574,9 +1596,8 @@ PDFDRAW_EXPORT int pdfdraw_GetEmbeddedFileData(void* context, int index, void* d
 }
 
 // ---- signatures ----
-// The signature fields and what they say are kept. The library signs through the caller's signer
-// (the manual saves); it has no signer of its own (no PKCS#7 code), so the saves that would sign
-// with a certificate and key given to it report that they are not supported.
+// The signature fields and what they say are kept. A document is signed through the caller's
+// signer (the manual saves) or with a certificate and key given to the library (OpenSSL's CMS).
 
 PDFDRAW_EXPORT int pdfdraw_GetDocumentIsSigned(void* context, int* isSigned) {
   Document* doc = WithDocument(Of(context));
@@ -1723,26 +1744,6 @@ PDFDRAW_EXPORT int pdfdraw_SetSignatureSize(void* context, int index, std::uint3
   return 1;
 }
 
-PDFDRAW_EXPORT int pdfdraw_AddSignerPFX(void* context, const void*, std::uint32_t, const wchar_t*) {
-  return Unsupported(context, "AddSignerPFX (no signer in this library)");
-}
-
-PDFDRAW_EXPORT int pdfdraw_AddSignerPEM(void* context, const char*, const char*, const char*) {
-  return Unsupported(context, "AddSignerPEM (no signer in this library)");
-}
-
-PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSign(void* context, const char*) {
-  return Unsupported(context, "SaveToFileWithSign (no signer in this library)");
-}
-
-PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSignW(void* context, const wchar_t*) {
-  return Unsupported(context, "SaveToFileWithSignW (no signer in this library)");
-}
-
-PDFDRAW_EXPORT int pdfdraw_SaveToDataWithSign(void* context, void*, std::uint32_t*) {
-  return Unsupported(context, "SaveToDataWithSign (no signer in this library)");
-}
-
 using AppendSignatureData = int (*)(const void*, std::uint32_t, void*);
 using FinishSignature = int (*)(void*, std::uint32_t*, void*);
 
@@ -1859,6 +1860,128 @@ PDFDRAW_EXPORT int pdfdraw_SaveToDataWithSignManual(void* context, AppendSignatu
   if (!doc || !length) return 0;
   if (!data || doc->signed_bytes.isEmpty()) {
     const auto bytes = SignManually(c, append, finish, userData);
+    if (!bytes) return 0;
+    doc->signed_bytes = *bytes;
+  }
+  return GiveData(c, doc->signed_bytes, data, length);
+}
+
+namespace {
+
+int AddSigner(Context* c, std::unique_ptr<SignerKeys> keys) {
+  if (!keys->certificate || !keys->key || X509_check_private_key(keys->certificate, keys->key) != 1)
+    return c->Fail(kBadArgument, "Not a certificate with its private key (or a wrong password)");
+  c->signers.push_back(std::move(keys));
+  return static_cast<int>(c->signers.size());
+}
+
+// The signer of the saves with a signature: it gathers the bytes handed to it and signs them as
+// a detached PKCS#7 (CMS) signature with the last signer added.
+struct OwnSigner {
+  const SignerKeys* keys = nullptr;
+  QByteArray bytes;
+  static int Append(const void* data, std::uint32_t length, void* self) {
+    static_cast<OwnSigner*>(self)->bytes.append(static_cast<const char*>(data),
+                                                static_cast<qsizetype>(length));
+    return 1;
+  }
+  static int Finish(void* signature, std::uint32_t* length, void* self) {
+    auto* me = static_cast<OwnSigner*>(self);
+    BIO* in = BIO_new_mem_buf(me->bytes.constData(), static_cast<int>(me->bytes.size()));
+    CMS_ContentInfo* cms = in ? CMS_sign(me->keys->certificate, me->keys->key, me->keys->chain, in,
+                                         CMS_DETACHED | CMS_BINARY)
+                              : nullptr;
+    BIO_free(in);
+    unsigned char* der = nullptr;
+    const int n = cms ? i2d_CMS_ContentInfo(cms, &der) : 0;
+    CMS_ContentInfo_free(cms);
+    const bool fits = n > 0 && static_cast<std::uint32_t>(n) <= *length;
+    if (fits) {
+      std::memcpy(signature, der, static_cast<std::size_t>(n));
+      *length = static_cast<std::uint32_t>(n);
+    }
+    OPENSSL_free(der);
+    return fits ? 1 : 0;
+  }
+};
+
+std::optional<QByteArray> SignWithOwnSigner(Context* c) {
+  if (c->signers.empty()) {
+    c->Fail(kBadArgument, "No signer: add one first");
+    return std::nullopt;
+  }
+  OwnSigner signer;
+  signer.keys = c->signers.back().get();
+  return SignManually(c, &OwnSigner::Append, &OwnSigner::Finish, &signer);
+}
+
+}  // namespace
+
+// A signer from a certificate (followed by the certificates of its chain) and its private key,
+// both as PEM text; the key's password may be null.
+PDFDRAW_EXPORT int pdfdraw_AddSignerPEM(void* context, const char* certificate,
+                                        const char* privateKey, const char* password) {
+  Context* c = Of(context);
+  if (!c) return 0;
+  if (!certificate || !privateKey)
+    return c->Fail(kBadArgument, "A signer needs its certificate and key");
+  auto keys = std::make_unique<SignerKeys>();
+  if (BIO* b = BIO_new_mem_buf(certificate, -1)) {
+    keys->certificate = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
+    keys->chain = sk_X509_new_null();
+    while (X509* more = PEM_read_bio_X509(b, nullptr, nullptr, nullptr))
+      sk_X509_push(keys->chain, more);
+    BIO_free(b);
+  }
+  if (BIO* b = BIO_new_mem_buf(privateKey, -1)) {
+    keys->key =
+        PEM_read_bio_PrivateKey(b, nullptr, nullptr, const_cast<char*>(password ? password : ""));
+    BIO_free(b);
+  }
+  ERR_clear_error();
+  return AddSigner(c, std::move(keys));
+}
+
+// A signer from a PKCS#12 (PFX) file's bytes and its password.
+PDFDRAW_EXPORT int pdfdraw_AddSignerPFX(void* context, const void* data, std::uint32_t length,
+                                        const wchar_t* password) {
+  Context* c = Of(context);
+  if (!c) return 0;
+  if (!data) return c->Fail(kBadArgument, "A signer needs its PFX data");
+  auto keys = std::make_unique<SignerKeys>();
+  if (BIO* b = BIO_new_mem_buf(data, static_cast<int>(length))) {
+    if (PKCS12* p12 = d2i_PKCS12_bio(b, nullptr)) {
+      const QByteArray pass = Wide(password).toUtf8();
+      PKCS12_parse(p12, pass.constData(), &keys->key, &keys->certificate, &keys->chain);
+      PKCS12_free(p12);
+    }
+    BIO_free(b);
+  }
+  ERR_clear_error();
+  return AddSigner(c, std::move(keys));
+}
+
+PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSign(void* context, const char* fileName) {
+  Context* c = Of(context);
+  if (!c) return 0;
+  const auto bytes = SignWithOwnSigner(c);
+  return bytes ? WriteWhole(c, fileName ? QString::fromLocal8Bit(fileName) : QString(), *bytes) : 0;
+}
+
+PDFDRAW_EXPORT int pdfdraw_SaveToFileWithSignW(void* context, const wchar_t* fileName) {
+  Context* c = Of(context);
+  if (!c) return 0;
+  const auto bytes = SignWithOwnSigner(c);
+  return bytes ? WriteWhole(c, Wide(fileName), *bytes) : 0;
+}
+
+// As SaveToDataWithSignManual, with the last signer added.
+PDFDRAW_EXPORT int pdfdraw_SaveToDataWithSign(void* context, void* data, std::uint32_t* length) {
+  Context* c = Of(context);
+  Document* doc = WithDocument(c);
+  if (!doc || !length) return 0;
+  if (!data || doc->signed_bytes.isEmpty()) {
+    const auto bytes = SignWithOwnSigner(c);
     if (!bytes) return 0;
     doc->signed_bytes = *bytes;
   }

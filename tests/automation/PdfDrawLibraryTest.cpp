@@ -391,7 +391,7 @@ TEST_F(PdfDrawLibrary, PagesComeFromOtherDocumentsAndFromPdfsRead) {
   EXPECT_EQ(refused.second, "The document is open read-only");
 }
 
-TEST_F(PdfDrawLibrary, SignatureFieldsKeepWhatTheySayAndSigningIsRefused) {
+TEST_F(PdfDrawLibrary, SignatureFieldsKeepWhatTheySay) {
   TPdfDraw pdf;
   pdf.CreateMemDocument();
   EXPECT_EQ(pdf.GetSignatureCount(), 0);
@@ -421,10 +421,10 @@ TEST_F(PdfDrawLibrary, SignatureFieldsKeepWhatTheySayAndSigningIsRefused) {
     unsigned code;
     const char* text;
   } refused[] = {
-      {[&] { pdf.AddSignerPEM("cert", "key", ""); }, 50,
-       "Not supported: AddSignerPEM (no signer in this library)"},
-      {[&] { pdf.SaveToFileWithSignW(WidePath("signed.pdf").c_str()); }, 50,
-       "Not supported: SaveToFileWithSignW (no signer in this library)"},
+      {[&] { pdf.SaveToFileWithSignW(WidePath("signed.pdf").c_str()); }, 87,
+       "No signer: add one first"},
+      {[&] { pdf.AddSignerPEM("cert", "key", ""); }, 87,
+       "Not a certificate with its private key (or a wrong password)"},
       {[&] { pdf.PrepareEncryption(L"user", L"owner", 0); }, 50,
        "Not supported: PrepareEncryption (the PDF writer does not encrypt)"},
       {[&] { pdf.GetSignatureName(2); }, 87, "No such signature"},
@@ -577,6 +577,64 @@ TEST_F(PdfDrawLibrary, ManualSigningCoversEveryByteButTheSignatureItself) {
     EXPECT_TRUE(sig.contains(QStringLiteral("Signature #1"))) << sig.toStdString();
     EXPECT_TRUE(sig.contains(QStringLiteral("Signing Time: Jan 01 2026"))) << sig.toStdString();
     EXPECT_EQ(librarytest::PageText(Path("signed.pdf"), 1), QStringLiteral("Accepted"));
+  }
+}
+
+// A document signed with a certificate and key handed to the library, as PEM text and as a
+// PKCS#12 file: a reader checks the signature against the bytes it covers.
+TEST_F(PdfDrawLibrary, SignedWithACertificateTheSignatureChecksOut) {
+  const QString key = Path("key.pem"), cert = Path("cert.pem"), pfx = Path("signer.pfx");
+  librarytest::Run(
+      QStringLiteral("openssl"),
+      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+       QStringLiteral("/CN=Nodrix Test Signer"), QStringLiteral("-days"), QStringLiteral("3650"),
+       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+  ASSERT_TRUE(QFile::exists(cert)) << "openssl is needed to make a test certificate";
+  librarytest::Run(QStringLiteral("openssl"),
+                   {QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-in"),
+                    cert, QStringLiteral("-inkey"), key, QStringLiteral("-out"), pfx,
+                    QStringLiteral("-passout"), QStringLiteral("pass:secret")});
+  ASSERT_TRUE(QFile::exists(pfx));
+  const QByteArray certText = testsupport::ReadFileBytes(cert);
+  const QByteArray keyText = testsupport::ReadFileBytes(key);
+  const QByteArray pfxBytes = testsupport::ReadFileBytes(pfx);
+
+  for (const bool pem : {true, false}) {
+    SCOPED_TRACE(pem ? "PEM" : "PFX");
+    TPdfDraw pdf;
+    pdf.CreateMemDocument();
+    void* page = pdf.AddPage(100, 100, 400, 400, 0);
+    librarytest::Write(*static_cast<QPainter*>(page), 40, 100, QStringLiteral("Approved"));
+    pdf.FinishPage(page);
+    pdf.SetSignatureReason(pdf.CreateSignature("Owner"), L"Approved");
+    if (pem) {
+      EXPECT_EQ(pdf.AddSignerPEM(certText.constData(), keyText.constData(), nullptr), 1);
+      pdf.SaveToFileWithSign(Path("signed.pdf").toLocal8Bit().constData());
+    } else {
+      const auto wrong = librarytest::FailureOf([&] {
+        pdf.AddSignerPFX(pfxBytes.constData(), static_cast<std::uint32_t>(pfxBytes.size()),
+                         L"guess");
+      });
+      EXPECT_EQ(wrong.first, 87u);
+      EXPECT_EQ(pdf.AddSignerPFX(pfxBytes.constData(), static_cast<std::uint32_t>(pfxBytes.size()),
+                                 L"secret"),
+                1);
+      std::uint32_t length = 0;
+      ASSERT_TRUE(pdf.SaveToDataWithSign(nullptr, &length));
+      QByteArray bytes(static_cast<qsizetype>(length), '\0');
+      ASSERT_TRUE(pdf.SaveToDataWithSign(bytes.data(), &length));
+      ASSERT_TRUE(testsupport::WriteFileBytes(Path("signed.pdf"), bytes));
+    }
+    EXPECT_TRUE(pdf.GetDocumentIsSigned());
+    pdf.Close();
+    const QString sig = librarytest::Run(QStringLiteral("pdfsig"), {Path("signed.pdf")});
+    ASSERT_FALSE(sig.isEmpty()) << "pdfsig (poppler-utils) is needed";
+    EXPECT_TRUE(sig.contains(QStringLiteral("Signer Certificate Common Name: Nodrix Test Signer")))
+        << sig.toStdString();
+    EXPECT_TRUE(sig.contains(QStringLiteral("Signature Validation: Signature is Valid.")))
+        << sig.toStdString();
+    EXPECT_TRUE(sig.contains(QStringLiteral("Signed Ranges:"))) << sig.toStdString();
   }
 }
 

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -49,8 +50,10 @@
 
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
+#include <openssl/rand.h>
 #include <openssl/x509.h>
 
 #include "base/PdfTextMapping.h"
@@ -196,6 +199,11 @@ struct Document {
   std::vector<Signature> signatures;
   std::shared_ptr<const pdfobjects::Source> loaded;
   QByteArray signed_bytes;  // the document as signed last, kept for the second call for data
+  // Encryption asked for: the passwords (Latin-1, as the PDF's standard security takes them) and
+  // the permissions.
+  bool encrypt = false;
+  QByteArray user_password, owner_password;
+  std::uint32_t permissions = 0;
 };
 
 // A signer's certificate, key and the certificates of its chain.
@@ -598,6 +606,144 @@ class UpdateBuilder {
   std::map<int, QByteArray> forms_;
 };
 
+// ---- encryption: the PDF's standard security, 128-bit AES (revision 4) ----
+
+QByteArray Md5(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+QByteArray Rc4(const QByteArray& key, const QByteArray& data) {
+  unsigned char box[256];
+  for (int i = 0; i < 256; ++i) box[i] = static_cast<unsigned char>(i);
+  for (int i = 0, j = 0; i < 256; ++i) {
+    j = (j + box[i] + static_cast<unsigned char>(key[i % key.size()])) & 0xFF;
+    std::swap(box[i], box[j]);
+  }
+  QByteArray out(data.size(), '\0');
+  for (qsizetype k = 0, i = 0, j = 0; k < data.size(); ++k) {
+    i = (i + 1) & 0xFF;
+    j = (j + box[i]) & 0xFF;
+    std::swap(box[i], box[j]);
+    out[k] = static_cast<char>(data[k] ^ box[(box[i] + box[j]) & 0xFF]);
+  }
+  return out;
+}
+
+// A password padded or cut to 32 bytes with the standard's padding.
+QByteArray Padded(const QByteArray& password) {
+  static const unsigned char kPad[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41,
+                                         0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
+                                         0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80,
+                                         0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+  return (password.left(32) + QByteArray(reinterpret_cast<const char*>(kPad), 32)).left(32);
+}
+
+QByteArray LittleEndian(std::uint32_t value, int bytes) {
+  QByteArray out;
+  for (int k = 0; k < bytes; ++k) out += static_cast<char>((value >> (8 * k)) & 0xFF);
+  return out;
+}
+
+// AES-128 in CBC with a random first block, as the crypt filter AESV2 takes it; empty on failure.
+QByteArray Aes(const QByteArray& key, const QByteArray& data) {
+  QByteArray iv(16, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), 16) != 1) return {};
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  QByteArray out(data.size() + 32, '\0');
+  int n = 0, last = 0;
+  const bool ok =
+      ctx &&
+      EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr,
+                         reinterpret_cast<const unsigned char*>(key.constData()),
+                         reinterpret_cast<const unsigned char*>(iv.constData())) == 1 &&
+      EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
+                        reinterpret_cast<const unsigned char*>(data.constData()),
+                        static_cast<int>(data.size())) == 1 &&
+      EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &last) == 1;
+  EVP_CIPHER_CTX_free(ctx);
+  if (!ok) return {};
+  out.truncate(n + last);
+  return iv + out;
+}
+
+// The PDF written anew with every string and stream encrypted (a PDF kept with an update holding
+// the encrypted objects would still carry the plain ones before it). Empty on a failure.
+QByteArray Encrypted(const QByteArray& pdf, const Document& doc) {
+  const std::optional<Source> src = Source::Read(pdf);
+  if (!src) return {};
+  const QByteArray id = Md5(pdf);
+  const QByteArray owner = doc.owner_password.isEmpty() ? doc.user_password : doc.owner_password;
+  // The owner entry: the padded user password under the owner password's key, 20 rounds.
+  QByteArray ownerKey = Md5(Padded(owner));
+  for (int k = 0; k < 50; ++k) ownerKey = Md5(ownerKey);
+  QByteArray o = Rc4(ownerKey, Padded(doc.user_password));
+  for (int k = 1; k <= 19; ++k) {
+    QByteArray round = ownerKey;
+    for (char& ch : round) ch = static_cast<char>(ch ^ k);
+    o = Rc4(round, o);
+  }
+  // The file key, from the user password, the owner entry, the permissions and the file's id.
+  const std::uint32_t p = doc.permissions | 0xFFFFF0C0u;  // the bits the standard reserves as 1
+  QByteArray key = Md5(Padded(doc.user_password) + o + LittleEndian(p, 4) + id);
+  for (int k = 0; k < 50; ++k) key = Md5(key);
+  QByteArray u = Rc4(key, Md5(Padded(QByteArray()) + id));
+  for (int k = 1; k <= 19; ++k) {
+    QByteArray round = key;
+    for (char& ch : round) ch = static_cast<char>(ch ^ k);
+    u = Rc4(round, u);
+  }
+  u += QByteArray(16, '\0');
+
+  QByteArray out = "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
+  std::map<int, qsizetype> offsets;
+  bool failed = false;
+  for (const auto& [number, offset] : src->Offsets()) {
+    (void)offset;
+    const QByteArray objectKey = Md5(key + LittleEndian(static_cast<std::uint32_t>(number), 3) +
+                                     QByteArray(2, '\0') + "sAlT");
+    const auto encrypt = [&objectKey, &failed](const QByteArray& bytes) {
+      const QByteArray sealed = Aes(objectKey, bytes);
+      if (sealed.isEmpty()) failed = true;
+      return sealed;
+    };
+    QByteArray text = pdfobjects::WithStrings(src->Text(number), encrypt);
+    const QByteArray raw = src->RawStream(number);
+    const bool stream = text.trimmed().startsWith("<<") && !raw.isNull() &&
+                        !pdfobjects::DictValue(text, "/Length").isEmpty();
+    offsets[number] = out.size();
+    out += QByteArray::number(number) + " 0 obj\n";
+    if (stream) {
+      const QByteArray sealed = encrypt(raw);
+      out += pdfobjects::WithKey(text, "/Length", QByteArray::number(sealed.size())) +
+             "\nstream\n" + sealed + "\nendstream";
+    } else {
+      out += text;
+    }
+    out += "\nendobj\n";
+  }
+  const int encryptObject = src->Size();
+  offsets[encryptObject] = out.size();
+  out += QByteArray::number(encryptObject) +
+         " 0 obj\n<< /Filter /Standard /V 4 /R 4 /Length 128 /CF << /StdCF << /AuthEvent /DocOpen "
+         "/CFM /AESV2 /Length 16 >> >> /StmF /StdCF /StrF /StdCF /O <" +
+         o.toHex() + "> /U <" + u.toHex() + "> /P " +
+         QByteArray::number(static_cast<std::int32_t>(p)) + " >>\nendobj\n";
+  const qsizetype xref = out.size();
+  out += "xref\n0 " + QByteArray::number(encryptObject + 1) + "\n0000000000 65535 f \n";
+  for (int n = 1; n <= encryptObject; ++n) {
+    const auto it = offsets.find(n);
+    out += it == offsets.end()
+               ? QByteArray("0000000000 00000 f \n")
+               : QByteArray::number(it->second).rightJustified(10, '0') + " 00000 n \n";
+  }
+  out +=
+      "trailer\n<< /Size " + QByteArray::number(encryptObject + 1) + " /Root " + Ref(src->Root());
+  if (src->Info()) out += " /Info " + Ref(src->Info());
+  out += " /Encrypt " + Ref(encryptObject) + " /ID [<" + id.toHex() + "> <" + id.toHex() +
+         ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+  return failed ? QByteArray() : out;
+}
+
 // Whether the document is only what the writer wrote: its pages in the order drawn, nothing
 // placed, kept or read besides.
 bool IsPlain(const Document& doc) {
@@ -631,7 +777,7 @@ bool Finish(Context* c) {
   } else if (!QFile::exists(doc.path) || !pdftext::MapRadicalsInFile(doc.path)) {
     return false;
   }
-  if (IsPlain(doc)) return true;
+  if (IsPlain(doc) && !doc.encrypt) return true;
   QByteArray written = doc.bytes;
   if (!doc.in_memory) {
     QFile file(doc.path);
@@ -641,7 +787,17 @@ bool Finish(Context* c) {
   const std::optional<Source> own = Source::Read(written);
   if (!own || own->Pages().size() != static_cast<std::size_t>(std::max(doc.writer_pages, 1)))
     return false;
-  const QByteArray tail = UpdateBuilder(doc, *own).Tail();
+  const QByteArray tail = IsPlain(doc) ? QByteArray() : UpdateBuilder(doc, *own).Tail();
+  if (doc.encrypt) {
+    const QByteArray sealed = Encrypted(written + tail, doc);
+    if (sealed.isEmpty()) return false;
+    if (doc.in_memory) {
+      doc.bytes = sealed;
+      return true;
+    }
+    QSaveFile file(doc.path);
+    return file.open(QIODevice::WriteOnly) && file.write(sealed) == sealed.size() && file.commit();
+  }
   if (doc.in_memory) {
     doc.bytes += tail;
     return true;
@@ -796,7 +952,7 @@ std::shared_ptr<const Source> SourceOfOther(Context* c, void* other) {
   }
   const auto bytes = FinishedBytes(from);
   std::optional<Source> read = bytes ? Source::Read(*bytes) : std::nullopt;
-  if (!read) {
+  if (!read || read->Encrypted()) {
     c->Fail(kBadData, "The other document could not be read");
     return nullptr;
   }
@@ -1009,7 +1165,7 @@ namespace {
 // A document read from `bytes`: its pages, and its information, kept in memory.
 int LoadDocument(Context* c, const QByteArray& bytes, bool readOnly) {
   std::optional<Source> read = Source::Read(bytes);
-  if (!read) return c->Fail(kBadData, "Not a PDF this library reads");
+  if (!read || read->Encrypted()) return c->Fail(kBadData, "Not a PDF this library reads");
   if (!StartDocument(c, true, QString())) return 0;
   Document& doc = *c->document;
   doc.loaded = std::make_shared<const Source>(std::move(*read));
@@ -1177,11 +1333,6 @@ int Place(Context* c, int resource, const Placement& placement) {
   return 1;
 }
 
-int Unsupported(void* context, const char* what) {
-  Context* c = Of(context);
-  return c ? c->Fail(kNotSupported, QByteArray("Not supported: ") + what) : 0;
-}
-
 // The sizes of a page or resource in the document's unit.
 int GiveSize(Context* c, QSizeF millimetres, double* width, double* height) {
   if (!width || !height) return c->Fail(kBadArgument, "No size to fill");
@@ -1221,10 +1372,26 @@ PDFDRAW_EXPORT int pdfdraw_SaveToFile(void* context, const char* fileName) {
   return SaveFinished(Of(context), fileName ? QString::fromLocal8Bit(fileName) : QString());
 }
 
-// Qt's PDF writer writes no encrypted documents.
-PDFDRAW_EXPORT int pdfdraw_PrepareEncryption(void* context, const wchar_t*, const wchar_t*,
-                                             std::uint32_t) {
-  return Unsupported(context, "PrepareEncryption (the PDF writer does not encrypt)");
+// The document is written encrypted (128-bit AES): opened with the user password with the
+// permissions given (the standard's bits: 4 print, 8 change, 16 copy, 32 annotate ...), or with
+// the owner password (the user password where none is given) for everything.
+PDFDRAW_EXPORT int pdfdraw_PrepareEncryption(void* context, const wchar_t* userPassword,
+                                             const wchar_t* ownerPassword,
+                                             std::uint32_t permissions) {
+  Context* c = Of(context);
+  Document* doc = Changeable(c);
+  if (!doc) return 0;
+  const QString user = Wide(userPassword), owner = Wide(ownerPassword);
+  const auto latin = [](const QString& s) {
+    return std::all_of(s.begin(), s.end(), [](QChar ch) { return ch.unicode() < 256; });
+  };
+  if (!latin(user) || !latin(owner) || user.size() > 32 || owner.size() > 32)
+    return c->Fail(kBadArgument, "A password is of at most 32 Latin characters");
+  doc->encrypt = true;
+  doc->user_password = user.toLatin1();
+  doc->owner_password = owner.toLatin1();
+  doc->permissions = permissions;
+  return 1;
 }
 
 // The QPdfWriter of the open document, for callers that work with it themselves.
@@ -1764,6 +1931,10 @@ std::optional<QByteArray> SignManually(Context* c, AppendSignatureData append,
   }
   if (doc->signatures.empty()) {
     c->Fail(kBadArgument, "No signature to sign: create one first");
+    return std::nullopt;
+  }
+  if (doc->encrypt) {
+    c->Fail(kBadArgument, "An encrypted document is not signed here");
     return std::nullopt;
   }
   Signature& sig = doc->signatures.back();

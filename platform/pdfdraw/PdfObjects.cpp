@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -152,6 +153,7 @@ std::optional<Source> Source::Read(QByteArray bytes) {
       src.size_ = DictValue(trailer, "/Size").toInt();
       src.root_ = ReferenceTo(DictValue(trailer, "/Root"));
       src.info_ = ReferenceTo(DictValue(trailer, "/Info"));
+      src.encrypted_ = !DictValue(trailer, "/Encrypt").isEmpty();
       latest = false;
     }
     const QByteArray prev = DictValue(trailer, "/Prev");
@@ -309,7 +311,7 @@ QByteArray TextString(const QString& text) {
   return out + '>';
 }
 
-QString DecodeString(const QByteArray& written) {
+QByteArray StringBytes(const QByteArray& written) {
   QByteArray raw;
   const QByteArray w = written.trimmed();
   if (w.startsWith('<')) {
@@ -353,6 +355,11 @@ QString DecodeString(const QByteArray& written) {
       }
     }
   }
+  return raw;
+}
+
+QString DecodeString(const QByteArray& written) {
+  const QByteArray raw = StringBytes(written);
   if (raw.startsWith("\xFE\xFF")) {
     QString out;
     for (qsizetype i = 2; i + 1 < raw.size(); i += 2)
@@ -361,6 +368,31 @@ QString DecodeString(const QByteArray& written) {
     return out;
   }
   return QString::fromLatin1(raw);
+}
+
+QByteArray WithStrings(const QByteArray& text,
+                       const std::function<QByteArray(const QByteArray&)>& change) {
+  QByteArray out;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    const bool hex = c == '<' && !(i + 1 < text.size() && text[i + 1] == '<');
+    if (c == '(' || hex) {
+      const qsizetype end = ValueEnd(text, i);
+      out += '<' + change(StringBytes(text.mid(i, end - i))).toHex() + '>';
+      i = end;
+    } else if (c == '/') {
+      // A name is copied whole: it holds no string.
+      const qsizetype end = ValueEnd(text, i);
+      out += text.mid(i, end - i);
+      i = end;
+    } else {
+      out += c;
+      if (c == '<') out += text[++i];  // the second '<' of a dictionary
+      ++i;
+    }
+  }
+  return out;
 }
 
 QByteArray StreamObject(const QByteArray& entries, const QByteArray& data) {

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -30,6 +31,8 @@ class Source {
   int Info() const { return info_; }
   qsizetype StartXref() const { return startxref_; }
   const std::vector<int>& Pages() const { return pages_; }
+  // Whether its strings and streams are encrypted (then this reads only its structure).
+  bool Encrypted() const { return encrypted_; }
   int PagesObject() const { return pages_object_; }
   const std::map<int, qsizetype>& Offsets() const { return offsets_; }
 
@@ -56,6 +59,7 @@ class Source {
   int info_ = 0;
   int pages_object_ = 0;
   qsizetype startxref_ = 0;
+  bool encrypted_ = false;
   std::vector<int> pages_;
 };
 
@@ -71,6 +75,12 @@ QByteArray Renumbered(const QByteArray& text, int by);
 QByteArray TextString(const QString& text);
 // The text of a PDF string as written ("(...)" or "<...>").
 QString DecodeString(const QByteArray& written);
+// The bytes of a PDF string as written.
+QByteArray StringBytes(const QByteArray& written);
+// `text` (an object's text, no stream) with every string's bytes put through `change` and
+// written as hexadecimal.
+QByteArray WithStrings(const QByteArray& text,
+                       const std::function<QByteArray(const QByteArray&)>& change);
 // A stream of `data`, compressed, with the dictionary entries `entries` besides its length.
 QByteArray StreamObject(const QByteArray& entries, const QByteArray& data);
 

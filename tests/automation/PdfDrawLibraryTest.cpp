@@ -425,8 +425,6 @@ TEST_F(PdfDrawLibrary, SignatureFieldsKeepWhatTheySay) {
        "No signer: add one first"},
       {[&] { pdf.AddSignerPEM("cert", "key", ""); }, 87,
        "Not a certificate with its private key (or a wrong password)"},
-      {[&] { pdf.PrepareEncryption(L"user", L"owner", 0); }, 50,
-       "Not supported: PrepareEncryption (the PDF writer does not encrypt)"},
       {[&] { pdf.GetSignatureName(2); }, 87, "No such signature"},
       {[&] { pdf.SetSignatureAppearance(0, 7); }, 0, "no failure"},  // passed as 0: none
   };
@@ -635,6 +633,55 @@ TEST_F(PdfDrawLibrary, SignedWithACertificateTheSignatureChecksOut) {
     EXPECT_TRUE(sig.contains(QStringLiteral("Signature Validation: Signature is Valid.")))
         << sig.toStdString();
     EXPECT_TRUE(sig.contains(QStringLiteral("Signed Ranges:"))) << sig.toStdString();
+  }
+}
+
+// An encrypted document opens with either password and not without one; what it shows is as
+// drawn, outline and information included.
+TEST_F(PdfDrawLibrary, EncryptedDocumentsOpenOnlyWithAPassword) {
+  for (const bool toFile : {true, false}) {
+    SCOPED_TRACE(toFile ? "file" : "memory");
+    TPdfDraw pdf;
+    if (toFile)
+      pdf.CreateFileDocumentW(WidePath("sealed.pdf").c_str());
+    else
+      pdf.CreateMemDocument();
+    void* page = pdf.AddPage(100, 100, 400, 400, 0);
+    librarytest::Write(*static_cast<QPainter*>(page), 40, 100, QStringLiteral("施工准备 Sealed"));
+    pdf.FinishPage(page);
+    pdf.CreateBookmarkRoot(L"开始", 0, 0);
+    pdf.SetDocumentInfo(L"Title", L"保密计划");
+    pdf.PrepareEncryption(L"user", L"owner", 4);  // printing only
+    if (toFile) {
+      pdf.Close();
+    } else {
+      ASSERT_TRUE(testsupport::WriteFileBytes(Path("sealed.pdf"), librarytest::SavedData(pdf)));
+      pdf.Close();
+    }
+    const QString file = Path("sealed.pdf");
+    EXPECT_TRUE(librarytest::Run(QStringLiteral("pdfinfo"), {file}).isEmpty());
+    EXPECT_FALSE(testsupport::ReadFileBytes(file).contains("Sealed"));
+    for (const char* option : {"-upw", "-opw"}) {
+      SCOPED_TRACE(option);
+      const QString password = QString::fromUtf8(option[1] == 'u' ? "user" : "owner");
+      const QString info =
+          librarytest::Run(QStringLiteral("pdfinfo"), {QString::fromUtf8(option), password, file});
+      EXPECT_TRUE(info.contains(QStringLiteral("Title:           保密计划"))) << info.toStdString();
+      EXPECT_TRUE(
+          info.contains(QStringLiteral("Encrypted:       yes (print:yes copy:no change:no "
+                                       "addNotes:no algorithm:AES)")))
+          << info.toStdString();
+      const QString text = librarytest::Run(
+          QStringLiteral("pdftotext"), {QString::fromUtf8(option), password, QStringLiteral("-enc"),
+                                        QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+      EXPECT_EQ(text.simplified(), QStringLiteral("施工准备 Sealed"));
+    }
+    // The outline, read with the owner's rights: the user may not copy text out.
+    const QString xml = librarytest::Run(
+        QStringLiteral("pdftohtml"),
+        {QStringLiteral("-opw"), QStringLiteral("owner"), QStringLiteral("-xml"),
+         QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-q"), file});
+    EXPECT_TRUE(xml.contains(QStringLiteral("<item page=\"1\">开始</item>"))) << xml.toStdString();
   }
 }
 

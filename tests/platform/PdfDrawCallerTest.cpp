@@ -261,11 +261,10 @@ TEST(PdfDrawCaller, PagesOutlineInformationFilesAndReadingBackWithoutQt) {
   EXPECT_TRUE(pageSize(context, 0, &w, &h));
   EXPECT_DOUBLE_EQ(w, 100);
   EXPECT_TRUE(saveFile(context, wide.c_str()));
-  // The library refuses what it cannot do, through the callback.
+  // A saved document is finished: the library says so through the callback.
   EXPECT_FALSE(encrypt(context, L"u", L"o", 0));
   ASSERT_EQ(g_errors.size(), 1u);
-  EXPECT_EQ(g_errors.front(),
-            "50: Not supported: PrepareEncryption (the PDF writer does not encrypt)");
+  EXPECT_EQ(g_errors.front(), "1168: No document is open");
   g_errors.clear();
   close(context);
   EXPECT_TRUE(freeContext(context));

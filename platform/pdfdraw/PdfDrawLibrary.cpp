@@ -16,6 +16,8 @@
 // information and embedded files) is kept beside the document and appended to the PDF as an
 // update when the document is finished (PdfObjects.h). A drawing placed on a page (a resource, or
 // what is drawn on a page again later) lies over everything drawn on the page itself.
+// An encrypted document is written anew whole when it is finished, every string and stream
+// sealed; a signed one gets its signature in a second update.
 //
 // Every function answers zero for a failure and reports it through the context's callback with
 // a code and a text first.

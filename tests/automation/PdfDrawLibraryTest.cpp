@@ -87,6 +87,13 @@ void Write(QPainter& p, int x, int y, const QString& text) {
   p.drawText(QPoint(x, y), text);
 }
 
+// A page of 100 millimetres square, 400 pixels across, with `text` near its top left.
+void TextPage(TPdfDraw& pdf, const QString& text) {
+  void* page = pdf.AddPage(100, 100, 400, 400, 0);
+  Write(*static_cast<QPainter*>(page), 40, 100, text);
+  pdf.FinishPage(page);
+}
+
 QByteArray SavedData(TPdfDraw& pdf) {
   std::uint32_t length = 0;
   if (!pdf.SaveToData(nullptr, &length)) return {};
@@ -168,9 +175,7 @@ TEST_F(PdfDrawLibrary, PagesKeepTheOrderSizeAndTurnTheyAreGiven) {
 TEST_F(PdfDrawLibrary, ADocumentWhosePagesAllWentHasOneEmptyPage) {
   TPdfDraw pdf;
   pdf.CreateFileDocumentW(WidePath("empty.pdf").c_str());
-  void* page = pdf.AddPage(100, 100, 400, 400, 0);
-  librarytest::Write(*static_cast<QPainter*>(page), 40, 100, QStringLiteral("Gone"));
-  pdf.FinishPage(page);
+  librarytest::TextPage(pdf, QStringLiteral("Gone"));
   pdf.DeletePage(0);
   EXPECT_EQ(pdf.GetPageCount(), 0);
   pdf.Close();
@@ -526,9 +531,7 @@ TEST_F(PdfDrawLibrary, ManualSigningCoversEveryByteButTheSignatureItself) {
     SCOPED_TRACE(toFile ? "file" : "data");
     TPdfDraw pdf;
     pdf.CreateMemDocument();
-    void* page = pdf.AddPage(100, 100, 400, 400, 0);
-    librarytest::Write(*static_cast<QPainter*>(page), 40, 100, QStringLiteral("Accepted"));
-    pdf.FinishPage(page);
+    librarytest::TextPage(pdf, QStringLiteral("Accepted"));
     const int owner = pdf.CreateSignature("Owner");
     pdf.SetSignatureReason(owner, L"验收");
     pdf.SetSignatureLocation(owner, L"Wuhan");
@@ -602,9 +605,7 @@ TEST_F(PdfDrawLibrary, SignedWithACertificateTheSignatureChecksOut) {
     SCOPED_TRACE(pem ? "PEM" : "PFX");
     TPdfDraw pdf;
     pdf.CreateMemDocument();
-    void* page = pdf.AddPage(100, 100, 400, 400, 0);
-    librarytest::Write(*static_cast<QPainter*>(page), 40, 100, QStringLiteral("Approved"));
-    pdf.FinishPage(page);
+    librarytest::TextPage(pdf, QStringLiteral("Approved"));
     pdf.SetSignatureReason(pdf.CreateSignature("Owner"), L"Approved");
     if (pem) {
       EXPECT_EQ(pdf.AddSignerPEM(certText.constData(), keyText.constData(), nullptr), 1);
@@ -646,9 +647,7 @@ TEST_F(PdfDrawLibrary, EncryptedDocumentsOpenOnlyWithAPassword) {
       pdf.CreateFileDocumentW(WidePath("sealed.pdf").c_str());
     else
       pdf.CreateMemDocument();
-    void* page = pdf.AddPage(100, 100, 400, 400, 0);
-    librarytest::Write(*static_cast<QPainter*>(page), 40, 100, QStringLiteral("施工准备 Sealed"));
-    pdf.FinishPage(page);
+    librarytest::TextPage(pdf, QStringLiteral("施工准备 Sealed"));
     pdf.CreateBookmarkRoot(L"开始", 0, 0);
     pdf.SetDocumentInfo(L"Title", L"保密计划");
     pdf.PrepareEncryption(L"user", L"owner", 4);  // printing only

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +35,9 @@ char* CopyText(const char* text) {
 [[noreturn]] void Raise(std::uint32_t code, const std::string& text) {
   throw TPdfDrawException(code, text.c_str());
 }
+
+// A truth value as the library takes it: one byte, widened.
+int Byte(bool value) { return static_cast<int>(static_cast<std::uint8_t>(value)); }
 
 [[noreturn]] void RaiseAssertion(const char* method, const char* test) {
   Raise(kInvalidParameter, std::string(method) + ": Assertion '" + test + "' failed");
@@ -200,6 +205,12 @@ void TPdfDraw::Require(const char* method, bool ok, const char* test) {
   if (!ok) RaiseAssertion(method, test);
 }
 
+void TPdfDraw::RequireOther(const char* method, const TPdfDraw* from) {
+  Require(method, from != nullptr, "from != NULL");
+  Require(method, from != this, "from != this");
+  Require(method, from->context_ != nullptr, "from->context != NULL");
+}
+
 void TPdfDraw::FailCall(const char* method) {
   if (last_error_message_) Raise(last_error_code_, last_error_message_);
   Raise(last_error_code_, std::string("Failed to call '") + method + "'");
@@ -236,14 +247,18 @@ template <typename Char, typename Arg>
 std::basic_string<Char> TPdfDraw::TextCall(const char* method, const char* procIdent, Arg arg) {
   std::uint32_t length = 0;
   if (!Invoke<int>(procIdent, arg, static_cast<Char*>(nullptr), &length)) FailCall(method);
-  ++length;
-  Char* buffer = static_cast<Char*>(std::calloc(length, sizeof(Char)));
+  if (length == UINT32_MAX) Raise(kInvalidParameter, std::string(method) + ": Out of memory!");
+  const std::uint32_t capacity = ++length;
+  Char* buffer = static_cast<Char*>(std::calloc(capacity, sizeof(Char)));
   if (!buffer) Raise(kInvalidParameter, std::string(method) + ": Out of memory!");
   std::basic_string<Char> text;
   try {
     if (!Invoke<int>(procIdent, arg, buffer, &length)) FailCall(method);
+    // The text ends at the length the library gives back, but never past the buffer, whatever
+    // that length says.
+    const std::uint32_t bound = std::min(length, capacity - 1);
     std::size_t n = 0;
-    while (n < length && buffer[n] != 0) ++n;
+    while (n < bound && buffer[n] != 0) ++n;
     text.assign(buffer, n);
   } catch (...) {
     std::free(buffer);
@@ -305,8 +320,7 @@ void TPdfDraw::LoadFromFileW(const wchar_t* fileName, bool readOnly) {
   constexpr const char* kName = "TPdfDraw::LoadFromFileW";
   Begin(kName);
   Require(kName, fileName != nullptr, "fileName != NULL");
-  PlainCall<int>(kName, "pdfdraw_LoadFromFileW", fileName,
-                 static_cast<int>(static_cast<std::uint8_t>(readOnly)));
+  PlainCall<int>(kName, "pdfdraw_LoadFromFileW", fileName, Byte(readOnly));
 }
 
 bool TPdfDraw::SaveToData(void* data, std::uint32_t* dataLength) {
@@ -366,9 +380,7 @@ int TPdfDraw::GetPageCount() {
 void TPdfDraw::AddPagesFrom(TPdfDraw* from) {
   constexpr const char* kName = "TPdfDraw::AddPagesFrom";
   Begin(kName);
-  Require(kName, from != nullptr, "from != NULL");
-  Require(kName, from != this, "from != this");
-  Require(kName, from->context_ != nullptr, "from->context != NULL");
+  RequireOther(kName, from);
   PlainCall<int>(kName, "pdfdraw_AddPagesFrom", from->context_);
 }
 
@@ -423,6 +435,391 @@ void TPdfDraw::SetSignatureAppearance(int signature, int kind) {
 int TPdfDraw::GetEmbeddedFileCount() {
   Begin("TPdfDraw::GetEmbeddedFileCount");
   return Invoke<int>("pdfdraw_GetEmbeddedFileCount");
+}
+
+// ---- documents ----
+
+void TPdfDraw::LoadFromFile(const char* fileName, bool readOnly) {
+  constexpr const char* kName = "TPdfDraw::LoadFromFile";
+  Begin(kName);
+  Require(kName, fileName != nullptr, "fileName != NULL");
+  PlainCall<int>(kName, "pdfdraw_LoadFromFile", fileName, Byte(readOnly));
+}
+
+void TPdfDraw::LoadFromData(const void* data, std::uint32_t dataLength, bool readOnly) {
+  constexpr const char* kName = "TPdfDraw::LoadFromData";
+  Begin(kName);
+  Require(kName, data != nullptr, "data != NULL");
+  PlainCall<int>(kName, "pdfdraw_LoadFromData", data, dataLength, Byte(readOnly));
+}
+
+void TPdfDraw::SaveToFile(const char* fileName) {
+  constexpr const char* kName = "TPdfDraw::SaveToFile";
+  Begin(kName);
+  Require(kName, fileName != nullptr, "fileName != NULL");
+  PlainCall<int>(kName, "pdfdraw_SaveToFile", fileName);
+}
+
+void TPdfDraw::PrepareEncryption(const wchar_t* userPassword, const wchar_t* ownerPassword,
+                                 std::uint32_t permissions) {
+  constexpr const char* kName = "TPdfDraw::PrepareEncryption";
+  Begin(kName);
+  PlainCall<int>(kName, "pdfdraw_PrepareEncryption", userPassword, ownerPassword, permissions);
+}
+
+void* TPdfDraw::GetLowLevelDocument() {
+  constexpr const char* kName = "TPdfDraw::GetLowLevelDocument";
+  Begin(kName);
+  return PlainCall<void*>(kName, "pdfdraw_GetLowLevelDocument");
+}
+
+void TPdfDraw::DrawDebugPage(const char* filename) {
+  constexpr const char* kName = "TPdfDraw::DrawDebugPage";
+  Begin(kName);
+  Require(kName, filename != nullptr, "filename != NULL");
+  PlainCall<int>(kName, "pdfdraw_DrawDebugPage", filename);
+}
+
+// ---- pages ----
+
+void* TPdfDraw::InsertPage(int index, int widthUnits, int heightUnits, int widthPixels,
+                           int heightPixels, int flags) {
+  constexpr const char* kName = "TPdfDraw::InsertPage";
+  Begin(kName);
+  return PlainCall<void*>(kName, "pdfdraw_InsertPage", index, widthUnits, heightUnits, widthPixels,
+                          heightPixels, flags);
+}
+
+void* TPdfDraw::UpdatePage(int index) {
+  constexpr const char* kName = "TPdfDraw::UpdatePage";
+  Begin(kName);
+  return PlainCall<void*>(kName, "pdfdraw_UpdatePage", index);
+}
+
+void TPdfDraw::DeletePage(int index) {
+  constexpr const char* kName = "TPdfDraw::DeletePage";
+  Begin(kName);
+  PlainCall<int>(kName, "pdfdraw_DeletePage", index);
+}
+
+void TPdfDraw::GetPageSize(int index, double* width_u, double* height_u) {
+  constexpr const char* kName = "TPdfDraw::GetPageSize";
+  Begin(kName);
+  Require(kName, width_u != nullptr, "width_u != NULL");
+  Require(kName, height_u != nullptr, "height_u != NULL");
+  PlainCall<int>(kName, "pdfdraw_GetPageSize", index, width_u, height_u);
+}
+
+void TPdfDraw::SetPageRotation(int index, int degrees) {
+  constexpr const char* kName = "TPdfDraw::SetPageRotation";
+  Begin(kName);
+  PlainCall<int>(kName, "pdfdraw_SetPageRotation", index, degrees);
+}
+
+int TPdfDraw::GetPageRotation(int index) {
+  constexpr const char* kName = "TPdfDraw::GetPageRotation";
+  Begin(kName);
+  return ValueCall<int>(kName, "pdfdraw_GetPageRotation", 0, index);
+}
+
+void TPdfDraw::InsertPageFrom(int index, TPdfDraw* from, int fromIndex) {
+  constexpr const char* kName = "TPdfDraw::InsertPageFrom";
+  Begin(kName);
+  RequireOther(kName, from);
+  PlainCall<int>(kName, "pdfdraw_InsertPageFrom", index, from->context_, fromIndex);
+}
+
+// ---- resources ----
+
+void* TPdfDraw::AddResource(int widthUnits, int heightUnits, int widthPixels, int heightPixels) {
+  constexpr const char* kName = "TPdfDraw::AddResource";
+  Begin(kName);
+  return PlainCall<void*>(kName, "pdfdraw_AddResource", widthUnits, heightUnits, widthPixels,
+                          heightPixels);
+}
+
+int TPdfDraw::FinishResource(void* hDC) {
+  constexpr const char* kName = "TPdfDraw::FinishResource";
+  Begin(kName);
+  Require(kName, hDC != nullptr, "hDC != NULL");
+  return PlainCall<int>(kName, "pdfdraw_FinishResource", hDC);
+}
+
+int TPdfDraw::PageToResource(int index) {
+  constexpr const char* kName = "TPdfDraw::PageToResource";
+  Begin(kName);
+  return PlainCall<int>(kName, "pdfdraw_PageToResource", index);
+}
+
+int TPdfDraw::AddPageFromAsResource(TPdfDraw* from, int fromIndex, bool keepRotation) {
+  constexpr const char* kName = "TPdfDraw::AddPageFromAsResource";
+  Begin(kName);
+  RequireOther(kName, from);
+  return PlainCall<int>(kName, "pdfdraw_AddPageFromAsResource", from->context_, fromIndex,
+                        Byte(keepRotation));
+}
+
+void TPdfDraw::GetResourceSize(int resource, double* width_u, double* height_u) {
+  constexpr const char* kName = "TPdfDraw::GetResourceSize";
+  Begin(kName);
+  Require(kName, width_u != nullptr, "width_u != NULL");
+  Require(kName, height_u != nullptr, "height_u != NULL");
+  PlainCall<int>(kName, "pdfdraw_GetResourceSize", resource, width_u, height_u);
+}
+
+void TPdfDraw::DrawResource(int resource, int x, int y) {
+  constexpr const char* kName = "TPdfDraw::DrawResource";
+  Begin(kName);
+  PlainCall<int>(kName, "pdfdraw_DrawResource", resource, x, y);
+}
+
+// ---- outline and links ----
+
+int TPdfDraw::CreateBookmarkChild(int parent, const wchar_t* title, std::uint32_t color,
+                                  int flags) {
+  constexpr const char* kName = "TPdfDraw::CreateBookmarkChild";
+  Begin(kName);
+  Require(kName, title != nullptr, "title != NULL");
+  return PlainCall<int>(kName, "pdfdraw_CreateBookmarkChild", parent, title, color, color >> 8,
+                        color >> 16, flags);
+}
+
+int TPdfDraw::CreateBookmarkSibling(int bookmark, const wchar_t* title, std::uint32_t color,
+                                    int flags) {
+  constexpr const char* kName = "TPdfDraw::CreateBookmarkSibling";
+  Begin(kName);
+  Require(kName, title != nullptr, "title != NULL");
+  return PlainCall<int>(kName, "pdfdraw_CreateBookmarkSibling", bookmark, title, color, color >> 8,
+                        color >> 16, flags);
+}
+
+int TPdfDraw::CreateLinkAnnotation(int left, int top, int right, int bottom, const wchar_t* uri) {
+  constexpr const char* kName = "TPdfDraw::CreateLinkAnnotation";
+  Begin(kName);
+  return PlainCall<int>(kName, "pdfdraw_CreateLinkAnnotation", left, top, right, bottom, uri);
+}
+
+// ---- document information ----
+
+bool TPdfDraw::GetDocumentInfoExists(const wchar_t* name) {
+  constexpr const char* kName = "TPdfDraw::GetDocumentInfoExists";
+  Begin(kName);
+  Require(kName, name != nullptr, "name != NULL");
+  return ValueCall<int>(kName, "pdfdraw_GetDocumentInfoExists", 0, name) != 0;
+}
+
+// ---- embedded files ----
+
+int TPdfDraw::EmbedFileW(const wchar_t* fileName) {
+  constexpr const char* kName = "TPdfDraw::EmbedFileW";
+  Begin(kName);
+  Require(kName, fileName != nullptr, "fileName != NULL");
+  return PlainCall<int>(kName, "pdfdraw_EmbedFileW", fileName);
+}
+
+int TPdfDraw::EmbedFile(const char* fileName) {
+  constexpr const char* kName = "TPdfDraw::EmbedFile";
+  Begin(kName);
+  Require(kName, fileName != nullptr, "fileName != NULL");
+  return PlainCall<int>(kName, "pdfdraw_EmbedFile", fileName);
+}
+
+int TPdfDraw::EmbedDataW(const wchar_t* name, const void* data, std::uint32_t dataLength) {
+  constexpr const char* kName = "TPdfDraw::EmbedDataW";
+  Begin(kName);
+  Require(kName, data != nullptr, "data != NULL");
+  return PlainCall<int>(kName, "pdfdraw_EmbedDataW", name, data, dataLength);
+}
+
+int TPdfDraw::EmbedData(const char* name, const void* data, std::uint32_t dataLength) {
+  constexpr const char* kName = "TPdfDraw::EmbedData";
+  Begin(kName);
+  Require(kName, data != nullptr, "data != NULL");
+  return PlainCall<int>(kName, "pdfdraw_EmbedData", name, data, dataLength);
+}
+
+std::wstring TPdfDraw::GetEmbeddedFileNameW(int index) {
+  constexpr const char* kName = "TPdfDraw::GetEmbeddedFileNameW";
+  Begin(kName);
+  return TextCall<wchar_t>(kName, "pdfdraw_GetEmbeddedFileNameW", index);
+}
+
+std::string TPdfDraw::GetEmbeddedFileName(int index) {
+  constexpr const char* kName = "TPdfDraw::GetEmbeddedFileName";
+  Begin(kName);
+  return TextCall<char>(kName, "pdfdraw_GetEmbeddedFileName", index);
+}
+
+bool TPdfDraw::GetEmbeddedFileData(int index, void* data, std::uint32_t* dataLength) {
+  constexpr const char* kName = "TPdfDraw::GetEmbeddedFileData";
+  Begin(kName);
+  Require(kName, dataLength != nullptr, "dataLength != NULL");
+  return DataQuery("pdfdraw_GetEmbeddedFileData", index, data, dataLength);
+}
+
+// ---- signatures ----
+
+bool TPdfDraw::GetDocumentIsSigned() {
+  constexpr const char* kName = "TPdfDraw::GetDocumentIsSigned";
+  Begin(kName);
+  return ValueCall<int>(kName, "pdfdraw_GetDocumentIsSigned", 0) != 0;
+}
+
+int TPdfDraw::GetSignatureCount() {
+  constexpr const char* kName = "TPdfDraw::GetSignatureCount";
+  Begin(kName);
+  return ValueCall<int>(kName, "pdfdraw_GetSignatureCount", 0);
+}
+
+int TPdfDraw::CreateSignature(const char* name) {
+  constexpr const char* kName = "TPdfDraw::CreateSignature";
+  Begin(kName);
+  Require(kName, name != nullptr, "name != NULL");
+  return ValueCall<int>(kName, "pdfdraw_CreateSignature", -1, name);
+}
+
+bool TPdfDraw::GetSignatureHasData(int signature) {
+  constexpr const char* kName = "TPdfDraw::GetSignatureHasData";
+  Begin(kName);
+  return ValueCall<int>(kName, "pdfdraw_GetSignatureHasData", 0, signature) != 0;
+}
+
+bool TPdfDraw::GetSignatureData(int signature, void* data, std::uint32_t* dataLength) {
+  constexpr const char* kName = "TPdfDraw::GetSignatureData";
+  Begin(kName);
+  Require(kName, dataLength != nullptr, "dataLength != NULL");
+  return DataQuery("pdfdraw_GetSignatureData", signature, data, dataLength);
+}
+
+bool TPdfDraw::GetSignatureRanges(int signature, std::uint32_t* ranges,
+                                  std::uint32_t* pRangesArrayLength) {
+  constexpr const char* kName = "TPdfDraw::GetSignatureRanges";
+  Begin(kName);
+  Require(kName, pRangesArrayLength != nullptr, "pRangesArrayLength != NULL");
+  return DataQuery("pdfdraw_GetSignatureRanges", signature, ranges, pRangesArrayLength);
+}
+
+std::int64_t TPdfDraw::GetSignatureDate(int signature) {
+  constexpr const char* kName = "TPdfDraw::GetSignatureDate";
+  Begin(kName);
+  return ValueCall<std::int64_t>(kName, "pdfdraw_GetSignatureDate", 0, signature);
+}
+
+void TPdfDraw::SetSignatureDate(int signature, std::int64_t date) {
+  constexpr const char* kName = "TPdfDraw::SetSignatureDate";
+  Begin(kName);
+  PlainCall<int>(kName, "pdfdraw_SetSignatureDate", signature, date);
+}
+
+std::wstring TPdfDraw::GetSignatureReason(int signature) {
+  constexpr const char* kName = "TPdfDraw::GetSignatureReason";
+  Begin(kName);
+  return TextCall<wchar_t>(kName, "pdfdraw_GetSignatureReason", signature);
+}
+
+void TPdfDraw::SetSignatureReason(int signature, const wchar_t* reason) {
+  constexpr const char* kName = "TPdfDraw::SetSignatureReason";
+  Begin(kName);
+  PlainCall<int>(kName, "pdfdraw_SetSignatureReason", signature, reason);
+}
+
+std::wstring TPdfDraw::GetSignatureLocation(int signature) {
+  constexpr const char* kName = "TPdfDraw::GetSignatureLocation";
+  Begin(kName);
+  return TextCall<wchar_t>(kName, "pdfdraw_GetSignatureLocation", signature);
+}
+
+void TPdfDraw::SetSignatureLocation(int signature, const wchar_t* location) {
+  constexpr const char* kName = "TPdfDraw::SetSignatureLocation";
+  Begin(kName);
+  PlainCall<int>(kName, "pdfdraw_SetSignatureLocation", signature, location);
+}
+
+std::string TPdfDraw::GetSignatureCreator(int signature) {
+  constexpr const char* kName = "TPdfDraw::GetSignatureCreator";
+  Begin(kName);
+  return TextCall<char>(kName, "pdfdraw_GetSignatureCreator", signature);
+}
+
+void TPdfDraw::SetSignatureCreator(int signature, const char* creator) {
+  constexpr const char* kName = "TPdfDraw::SetSignatureCreator";
+  Begin(kName);
+  PlainCall<int>(kName, "pdfdraw_SetSignatureCreator", signature, creator);
+}
+
+void TPdfDraw::SetSignatureSize(int signature, std::uint32_t bytes) {
+  constexpr const char* kName = "TPdfDraw::SetSignatureSize";
+  Begin(kName);
+  PlainCall<int>(kName, "pdfdraw_SetSignatureSize", signature, bytes);
+}
+
+int TPdfDraw::AddSignerPFX(const void* data, std::uint32_t dataLength, const wchar_t* password) {
+  constexpr const char* kName = "TPdfDraw::AddSignerPFX";
+  Begin(kName);
+  return PlainCall<int>(kName, "pdfdraw_AddSignerPFX", data, dataLength, password);
+}
+
+int TPdfDraw::AddSignerPEM(const char* certificate, const char* privateKey, const char* password) {
+  constexpr const char* kName = "TPdfDraw::AddSignerPEM";
+  Begin(kName);
+  return PlainCall<int>(kName, "pdfdraw_AddSignerPEM", certificate, privateKey, password);
+}
+
+void TPdfDraw::SaveToFileWithSign(const char* fileName) {
+  constexpr const char* kName = "TPdfDraw::SaveToFileWithSign";
+  Begin(kName);
+  Require(kName, fileName != nullptr, "fileName != NULL");
+  PlainCall<int>(kName, "pdfdraw_SaveToFileWithSign", fileName);
+}
+
+void TPdfDraw::SaveToFileWithSignW(const wchar_t* fileName) {
+  constexpr const char* kName = "TPdfDraw::SaveToFileWithSignW";
+  Begin(kName);
+  Require(kName, fileName != nullptr, "fileName != NULL");
+  PlainCall<int>(kName, "pdfdraw_SaveToFileWithSignW", fileName);
+}
+
+bool TPdfDraw::SaveToDataWithSign(void* data, std::uint32_t* dataLength) {
+  constexpr const char* kName = "TPdfDraw::SaveToDataWithSign";
+  Begin(kName);
+  Require(kName, dataLength != nullptr, "dataLength != NULL");
+  return DataQuery("pdfdraw_SaveToDataWithSign", data, dataLength);
+}
+
+void TPdfDraw::SaveToFileWithSignManual(const char* fileName,
+                                        AppendSignatureData appendSignatureData,
+                                        FinishSignature finishSignature, void* userData) {
+  constexpr const char* kName = "TPdfDraw::SaveToFileWithSignManual";
+  Begin(kName);
+  Require(kName, fileName != nullptr, "fileName != NULL");
+  Require(kName, appendSignatureData != nullptr, "appendSignatureData != NULL");
+  Require(kName, finishSignature != nullptr, "finishSignature != NULL");
+  PlainCall<int>(kName, "pdfdraw_SaveToFileWithSignManual", fileName, appendSignatureData,
+                 finishSignature, userData);
+}
+
+void TPdfDraw::SaveToFileWithSignManualW(const wchar_t* fileName,
+                                         AppendSignatureData appendSignatureData,
+                                         FinishSignature finishSignature, void* userData) {
+  constexpr const char* kName = "TPdfDraw::SaveToFileWithSignManualW";
+  Begin(kName);
+  Require(kName, fileName != nullptr, "fileName != NULL");
+  Require(kName, appendSignatureData != nullptr, "appendSignatureData != NULL");
+  Require(kName, finishSignature != nullptr, "finishSignature != NULL");
+  PlainCall<int>(kName, "pdfdraw_SaveToFileWithSignManualW", fileName, appendSignatureData,
+                 finishSignature, userData);
+}
+
+bool TPdfDraw::SaveToDataWithSignManual(AppendSignatureData appendSignatureData,
+                                        FinishSignature finishSignature, void* userData, void* data,
+                                        std::uint32_t* dataLength) {
+  constexpr const char* kName = "TPdfDraw::SaveToDataWithSignManual";
+  Begin(kName);
+  Require(kName, appendSignatureData != nullptr, "appendSignatureData != NULL");
+  Require(kName, finishSignature != nullptr, "finishSignature != NULL");
+  Require(kName, dataLength != nullptr, "dataLength != NULL");
+  return DataQuery("pdfdraw_SaveToDataWithSignManual", appendSignatureData, finishSignature,
+                   userData, data, dataLength);
 }
 
 }  // namespace pdfdraw

@@ -107,6 +107,49 @@ TEST_F(PdfDrawWrapper, ArgumentsAreConvertedAsTheLibraryTakesThem) {
   EXPECT_EQ(get_("created"), 1);              // one context for all of them
 }
 
+TEST_F(PdfDrawWrapper, EveryMethodPassesItsArgumentsAsTheLibraryTakesThem) {
+  TPdfDraw pdf;
+  TPdfDraw other;
+  other.CreateMemDocument();
+  // The colour of a bookmark as red, green and blue in the low bytes of three values.
+  EXPECT_EQ(pdf.CreateBookmarkChild(5, L"Piers", 0x665544, 2), 6);
+  EXPECT_EQ(get_("parent"), 5);
+  EXPECT_EQ(get_("red"), 0x44);
+  EXPECT_EQ(get_("green"), 0x55);
+  EXPECT_EQ(get_("blue"), 0x66);
+  EXPECT_EQ(get_("flags"), 2);
+  EXPECT_EQ(pdf.CreateBookmarkSibling(6, L"Deck", 0x030201, 1), 7);
+  EXPECT_EQ(get_("sibling_of"), 6);
+  EXPECT_EQ(get_("red") * 0x10000 + get_("green") * 0x100 + get_("blue"), 0x010203);
+  // The other wrapper goes as its context, after the page index.
+  pdf.InsertPageFrom(4, &other, 1);
+  EXPECT_EQ(get_("index"), 4);
+  EXPECT_EQ(get_("from"), reinterpret_cast<long long>(other.Context()));
+  EXPECT_EQ(get_("from_index"), 1);
+  EXPECT_EQ(pdf.AddPageFromAsResource(&other, 2, true), 9);
+  EXPECT_EQ(get_("from"), reinterpret_cast<long long>(other.Context()));
+  EXPECT_EQ(get_("keep"), 1);
+  // Values through out-parameters: a date of 64 bits both ways, an index the library did not
+  // set stays -1, a page's turn.
+  pdf.SetSignatureDate(0, 1LL << 40);
+  EXPECT_EQ(get_("date"), 1LL << 40);
+  EXPECT_EQ(pdf.GetSignatureDate(0), 1LL << 40);
+  EXPECT_EQ(pdf.CreateSignature("Owner"), -1);
+  set_("signature_index", 3);
+  EXPECT_EQ(pdf.CreateSignature("Owner"), 3);
+  EXPECT_EQ(pdf.GetPageRotation(2), 180);
+  set_("fail", 1400);
+  const auto failure = FailureOf(pdf, [](TPdfDraw& p) { p.GetPageRotation(2); });
+  EXPECT_EQ(failure.first, 1400u);
+  EXPECT_EQ(failure.second, "no such page");
+}
+
+TEST_F(PdfDrawWrapper, TextEndsWithinItsBufferWhateverLengthTheLibraryAnswers) {
+  TPdfDraw pdf;
+  // A buffer of six characters: five of text and room for the end.
+  EXPECT_EQ(pdf.GetSignatureCreator(0), "xxxxx");
+}
+
 TEST_F(PdfDrawWrapper, UnitsConvertThroughTheDocumentUnit) {
   TPdfDraw pdf;
   const struct {
@@ -138,6 +181,11 @@ TEST_F(PdfDrawWrapper, SaveToDataAnswersFalseWithoutFailing) {
   EXPECT_TRUE(pdf.SaveToData(nullptr, &length));
 }
 
+std::uint32_t g_length = 0;
+double g_size = 0;
+int Append(const void*, std::uint32_t, void*) { return 1; }
+int Finish(void*, std::uint32_t*, void*) { return 1; }
+
 TEST_F(PdfDrawWrapper, RequiredArgumentsFailBeforeTheLibraryIsCalled) {
   const struct {
     void (*call)(TPdfDraw&);
@@ -153,6 +201,79 @@ TEST_F(PdfDrawWrapper, RequiredArgumentsFailBeforeTheLibraryIsCalled) {
        "TPdfDraw::SetDocumentInfo: Assertion 'value != NULL' failed"},
       {[](TPdfDraw& p) { p.AddPagesFrom(&p); },
        "TPdfDraw::AddPagesFrom: Assertion 'from != this' failed"},
+      {[](TPdfDraw& p) { p.CreateBookmarkChild(1, nullptr, 0, 0); },
+       "TPdfDraw::CreateBookmarkChild: Assertion 'title != NULL' failed"},
+      {[](TPdfDraw& p) { p.CreateBookmarkSibling(1, nullptr, 0, 0); },
+       "TPdfDraw::CreateBookmarkSibling: Assertion 'title != NULL' failed"},
+      {[](TPdfDraw& p) { p.DrawDebugPage(nullptr); },
+       "TPdfDraw::DrawDebugPage: Assertion 'filename != NULL' failed"},
+      {[](TPdfDraw& p) { p.EmbedFile(nullptr); },
+       "TPdfDraw::EmbedFile: Assertion 'fileName != NULL' failed"},
+      {[](TPdfDraw& p) { p.EmbedFileW(nullptr); },
+       "TPdfDraw::EmbedFileW: Assertion 'fileName != NULL' failed"},
+      {[](TPdfDraw& p) { p.SaveToFile(nullptr); },
+       "TPdfDraw::SaveToFile: Assertion 'fileName != NULL' failed"},
+      {[](TPdfDraw& p) { p.SaveToFileWithSign(nullptr); },
+       "TPdfDraw::SaveToFileWithSign: Assertion 'fileName != NULL' failed"},
+      {[](TPdfDraw& p) { p.SaveToFileWithSignW(nullptr); },
+       "TPdfDraw::SaveToFileWithSignW: Assertion 'fileName != NULL' failed"},
+      {[](TPdfDraw& p) { p.LoadFromFile(nullptr, true); },
+       "TPdfDraw::LoadFromFile: Assertion 'fileName != NULL' failed"},
+      {[](TPdfDraw& p) { p.LoadFromFileW(nullptr, true); },
+       "TPdfDraw::LoadFromFileW: Assertion 'fileName != NULL' failed"},
+      {[](TPdfDraw& p) { p.EmbedData("a", nullptr, 1); },
+       "TPdfDraw::EmbedData: Assertion 'data != NULL' failed"},
+      {[](TPdfDraw& p) { p.EmbedDataW(L"a", nullptr, 1); },
+       "TPdfDraw::EmbedDataW: Assertion 'data != NULL' failed"},
+      {[](TPdfDraw& p) { p.LoadFromData(nullptr, 1, false); },
+       "TPdfDraw::LoadFromData: Assertion 'data != NULL' failed"},
+      {[](TPdfDraw& p) { p.GetEmbeddedFileData(0, nullptr, nullptr); },
+       "TPdfDraw::GetEmbeddedFileData: Assertion 'dataLength != NULL' failed"},
+      {[](TPdfDraw& p) { p.SaveToDataWithSign(nullptr, nullptr); },
+       "TPdfDraw::SaveToDataWithSign: Assertion 'dataLength != NULL' failed"},
+      {[](TPdfDraw& p) { p.GetSignatureData(0, nullptr, nullptr); },
+       "TPdfDraw::GetSignatureData: Assertion 'dataLength != NULL' failed"},
+      {[](TPdfDraw& p) {
+         p.SaveToDataWithSignManual(nullptr, Finish, nullptr, nullptr, &g_length);
+       },
+       "TPdfDraw::SaveToDataWithSignManual: Assertion 'appendSignatureData != NULL' failed"},
+      {[](TPdfDraw& p) {
+         p.SaveToDataWithSignManual(Append, nullptr, nullptr, nullptr, &g_length);
+       },
+       "TPdfDraw::SaveToDataWithSignManual: Assertion 'finishSignature != NULL' failed"},
+      {[](TPdfDraw& p) { p.SaveToDataWithSignManual(Append, Finish, nullptr, nullptr, nullptr); },
+       "TPdfDraw::SaveToDataWithSignManual: Assertion 'dataLength != NULL' failed"},
+      {[](TPdfDraw& p) { p.SaveToFileWithSignManual(nullptr, Append, Finish, nullptr); },
+       "TPdfDraw::SaveToFileWithSignManual: Assertion 'fileName != NULL' failed"},
+      {[](TPdfDraw& p) { p.SaveToFileWithSignManual("s.pdf", nullptr, Finish, nullptr); },
+       "TPdfDraw::SaveToFileWithSignManual: Assertion 'appendSignatureData != NULL' failed"},
+      {[](TPdfDraw& p) { p.SaveToFileWithSignManualW(L"s.pdf", Append, nullptr, nullptr); },
+       "TPdfDraw::SaveToFileWithSignManualW: Assertion 'finishSignature != NULL' failed"},
+      {[](TPdfDraw& p) { p.GetSignatureRanges(0, nullptr, nullptr); },
+       "TPdfDraw::GetSignatureRanges: Assertion 'pRangesArrayLength != NULL' failed"},
+      {[](TPdfDraw& p) { p.CreateSignature(nullptr); },
+       "TPdfDraw::CreateSignature: Assertion 'name != NULL' failed"},
+      {[](TPdfDraw& p) { p.GetDocumentInfo(nullptr); },
+       "TPdfDraw::GetDocumentInfo: Assertion 'name != NULL' failed"},
+      {[](TPdfDraw& p) { p.GetDocumentInfoExists(nullptr); },
+       "TPdfDraw::GetDocumentInfoExists: Assertion 'name != NULL' failed"},
+      {[](TPdfDraw& p) { p.SetDocumentInfo(nullptr, L"x"); },
+       "TPdfDraw::SetDocumentInfo: Assertion 'name != NULL' failed"},
+      {[](TPdfDraw& p) { p.GetResourceSize(1, nullptr, &g_size); },
+       "TPdfDraw::GetResourceSize: Assertion 'width_u != NULL' failed"},
+      {[](TPdfDraw& p) { p.GetPageSize(0, &g_size, nullptr); },
+       "TPdfDraw::GetPageSize: Assertion 'height_u != NULL' failed"},
+      {[](TPdfDraw& p) { p.FinishResource(nullptr); },
+       "TPdfDraw::FinishResource: Assertion 'hDC != NULL' failed"},
+      {[](TPdfDraw& p) { p.AddPageFromAsResource(nullptr, 0, false); },
+       "TPdfDraw::AddPageFromAsResource: Assertion 'from != NULL' failed"},
+      {[](TPdfDraw& p) { p.InsertPageFrom(0, &p, 0); },
+       "TPdfDraw::InsertPageFrom: Assertion 'from != this' failed"},
+      {[](TPdfDraw& p) {
+         TPdfDraw unloaded;
+         p.AddPagesFrom(&unloaded);
+       },
+       "TPdfDraw::AddPagesFrom: Assertion 'from->context != NULL' failed"},
       {[](TPdfDraw& p) { p.GetProc(nullptr); },
        "TPdfDraw::GetProc: Assertion 'pProcIdent != NULL' failed"},
       {[](TPdfDraw& p) { p.SaveToFileW(L"/tmp/x.pdf"); },

@@ -154,3 +154,72 @@ FAKE_EXPORT int pdfdraw_GetSignatureName(void*, int, char* buffer, std::uint32_t
 }
 
 FAKE_EXPORT int pdfdraw_GetEmbeddedFileCount(void*) { return -5; }
+
+FAKE_EXPORT int pdfdraw_CreateBookmarkChild(void*, int parent, const wchar_t*, unsigned r,
+                                            unsigned g, unsigned b, int flags) {
+  fake_Set("parent", parent);
+  fake_Set("red", r & 0xFF);
+  fake_Set("green", g & 0xFF);
+  fake_Set("blue", b & 0xFF);
+  fake_Set("flags", flags);
+  return 6;
+}
+
+FAKE_EXPORT int pdfdraw_CreateBookmarkSibling(void*, int bookmark, const wchar_t*, unsigned r,
+                                              unsigned g, unsigned b, int flags) {
+  fake_Set("sibling_of", bookmark);
+  fake_Set("red", r & 0xFF);
+  fake_Set("green", g & 0xFF);
+  fake_Set("blue", b & 0xFF);
+  fake_Set("flags", flags);
+  return 7;
+}
+
+FAKE_EXPORT int pdfdraw_InsertPageFrom(void*, int index, void* from, int fromIndex) {
+  fake_Set("index", index);
+  fake_Set("from", reinterpret_cast<long long>(from));
+  fake_Set("from_index", fromIndex);
+  return 1;
+}
+
+FAKE_EXPORT int pdfdraw_AddPageFromAsResource(void*, void* from, int fromIndex, int keep) {
+  fake_Set("from", reinterpret_cast<long long>(from));
+  fake_Set("from_index", fromIndex);
+  fake_Set("keep", keep);
+  return 9;
+}
+
+// Answers a signature index only where the test asks for one.
+FAKE_EXPORT int pdfdraw_CreateSignature(void* context, const char*, int* index) {
+  if (Refuses(context, "no signature")) return 0;
+  if (Get("signature_index", -1) >= 0) *index = static_cast<int>(Get("signature_index"));
+  return 1;
+}
+
+FAKE_EXPORT int pdfdraw_GetSignatureDate(void*, int, std::int64_t* date) {
+  *date = Get("date");
+  return 1;
+}
+
+FAKE_EXPORT int pdfdraw_SetSignatureDate(void*, int, std::int64_t date) {
+  fake_Set("date", date);
+  return 1;
+}
+
+// A library that fills the whole buffer it is given, without a terminating zero, and answers a
+// length longer than the buffer.
+FAKE_EXPORT int pdfdraw_GetSignatureCreator(void*, int, char* buffer, std::uint32_t* length) {
+  if (!buffer) {
+    *length = 5;
+    return 1;
+  }
+  std::memset(buffer, 'x', *length);
+  *length += 100;
+  return 1;
+}
+
+FAKE_EXPORT int pdfdraw_GetPageRotation(void* context, int index, int* degrees) {
+  if (Refuses(context, "no such page")) return 0;
+  *degrees = index * 90;
+  return 1;
+}

@@ -166,4 +166,138 @@ TEST(PdfDrawCaller, TextsAreTheirSizeOnPaperWithoutAQtApplicationInTheProcess) {
   std::system((std::string("rm -rf '") + folder + "'").c_str());
 }
 
+// The output of a tool over a file; empty when it fails or is missing.
+std::string ToolOutput(const std::string& command) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+// A function of the library by its name.
+template <typename F>
+F Proc(void* handle, const char* name) {
+  return reinterpret_cast<F>(dlsym(handle, name));
+}
+
+TEST(PdfDrawCaller, PagesOutlineInformationFilesAndReadingBackWithoutQt) {
+  void* lib = dlopen(NODRIX_PDFDRAW_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto createContext = Proc<void* (*)(ErrorProc, void*)>(lib, "pdfdraw_CreateContext");
+  auto freeContext = Proc<int (*)(void*)>(lib, "pdfdraw_FreeContext");
+  auto createMem = Proc<int (*)(void*)>(lib, "pdfdraw_CreateMemDocument");
+  auto addPage = Proc<void* (*)(void*, int, int, int, int, int)>(lib, "pdfdraw_AddPage");
+  auto insertPage = Proc<void* (*)(void*, int, int, int, int, int, int)>(lib, "pdfdraw_InsertPage");
+  auto finishPage = Proc<int (*)(void*, void*)>(lib, "pdfdraw_FinishPage");
+  auto deletePage = Proc<int (*)(void*, int)>(lib, "pdfdraw_DeletePage");
+  auto setRotation = Proc<int (*)(void*, int, int)>(lib, "pdfdraw_SetPageRotation");
+  auto getRotation = Proc<int (*)(void*, int, int*)>(lib, "pdfdraw_GetPageRotation");
+  auto pageSize = Proc<int (*)(void*, int, double*, double*)>(lib, "pdfdraw_GetPageSize");
+  auto pageCount = Proc<int (*)(void*, int*)>(lib, "pdfdraw_GetPageCount");
+  auto addResource = Proc<void* (*)(void*, int, int, int, int)>(lib, "pdfdraw_AddResource");
+  auto finishResource = Proc<int (*)(void*, void*)>(lib, "pdfdraw_FinishResource");
+  auto drawResource = Proc<int (*)(void*, int, int, int)>(lib, "pdfdraw_DrawResource");
+  auto bookmark = Proc<int (*)(void*, const wchar_t*, unsigned, unsigned, unsigned, int)>(
+      lib, "pdfdraw_CreateBookmarkRoot");
+  auto setInfo =
+      Proc<int (*)(void*, const wchar_t*, const wchar_t*)>(lib, "pdfdraw_SetDocumentInfo");
+  auto getInfo = Proc<int (*)(void*, const wchar_t*, wchar_t*, std::uint32_t*)>(
+      lib, "pdfdraw_GetDocumentInfo");
+  auto embed =
+      Proc<int (*)(void*, const wchar_t*, const void*, std::uint32_t)>(lib, "pdfdraw_EmbedDataW");
+  auto saveFile = Proc<int (*)(void*, const wchar_t*)>(lib, "pdfdraw_SaveToFileW");
+  auto loadFile = Proc<int (*)(void*, const wchar_t*, int)>(lib, "pdfdraw_LoadFromFileW");
+  auto encrypt = Proc<int (*)(void*, const wchar_t*, const wchar_t*, std::uint32_t)>(
+      lib, "pdfdraw_PrepareEncryption");
+  auto textOut = Proc<int (*)(void*, int, int, const wchar_t*, int)>(lib, "pdfdraw_DCTextOutW");
+  auto close = Proc<int (*)(void*)>(lib, "pdfdraw_Close");
+  for (void* f : {(void*)createContext,  (void*)freeContext,  (void*)createMem,  (void*)addPage,
+                  (void*)insertPage,     (void*)finishPage,   (void*)deletePage, (void*)setRotation,
+                  (void*)getRotation,    (void*)pageSize,     (void*)pageCount,  (void*)addResource,
+                  (void*)finishResource, (void*)drawResource, (void*)bookmark,   (void*)setInfo,
+                  (void*)getInfo,        (void*)embed,        (void*)saveFile,   (void*)loadFile,
+                  (void*)encrypt,        (void*)textOut,      (void*)close})
+    ASSERT_NE(f, nullptr);
+
+  char folder[] = "/tmp/pdfdraw-caller-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/plan.pdf";
+  const std::wstring wide(path.begin(), path.end());
+  g_errors.clear();
+
+  void* context = createContext(RecordError, nullptr);
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(createMem(context));
+  void* dc = addPage(context, 210, 297, kPageWidthPixels, kPageHeightPixels, 0);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_TRUE(textOut(dc, 100, 100, L"Second", -1));
+  EXPECT_TRUE(finishPage(context, dc));
+  dc = insertPage(context, 0, 100, 100, 400, 400, 0);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_TRUE(textOut(dc, 40, 40, L"First", -1));
+  EXPECT_TRUE(finishPage(context, dc));
+  EXPECT_TRUE(bookmark(context, L"Start", 0, 0, 0xFF, 0));
+  void* stamp = addResource(context, 40, 10, 400, 100);
+  ASSERT_NE(stamp, nullptr);
+  EXPECT_TRUE(textOut(stamp, 10, 10, L"Stamp", -1));
+  const int stampId = finishResource(context, stamp);
+  EXPECT_GT(stampId, 0);
+  // On the page drawn last: the first.
+  EXPECT_TRUE(drawResource(context, stampId, 40, 300));
+  dc = addPage(context, 50, 50, 200, 200, 0);
+  EXPECT_TRUE(finishPage(context, dc));
+  EXPECT_TRUE(deletePage(context, 2));
+  EXPECT_TRUE(setRotation(context, 1, 90));
+  EXPECT_TRUE(setInfo(context, L"Title", L"Bridge plan"));
+  const char notes[] = "span 3";
+  EXPECT_TRUE(embed(context, L"notes.txt", notes, sizeof notes - 1));
+  int count = 0;
+  EXPECT_TRUE(pageCount(context, &count));
+  EXPECT_EQ(count, 2);
+  double w = 0, h = 0;
+  EXPECT_TRUE(pageSize(context, 0, &w, &h));
+  EXPECT_DOUBLE_EQ(w, 100);
+  EXPECT_TRUE(saveFile(context, wide.c_str()));
+  // A saved document is finished: the library says so through the callback.
+  EXPECT_FALSE(encrypt(context, L"u", L"o", 0));
+  ASSERT_EQ(g_errors.size(), 1u);
+  EXPECT_EQ(g_errors.front(), "1168: No document is open");
+  g_errors.clear();
+  close(context);
+  EXPECT_TRUE(freeContext(context));
+
+  // Read back in a fresh context.
+  context = createContext(RecordError, nullptr);
+  ASSERT_TRUE(loadFile(context, wide.c_str(), 1));
+  EXPECT_TRUE(pageCount(context, &count));
+  EXPECT_EQ(count, 2);
+  int degrees = -1;
+  EXPECT_TRUE(getRotation(context, 1, &degrees));
+  EXPECT_EQ(degrees, 90);
+  std::uint32_t length = 0;
+  ASSERT_TRUE(getInfo(context, L"Title", nullptr, &length));
+  std::wstring title(length + 1, L'\0');
+  ++length;
+  ASSERT_TRUE(getInfo(context, L"Title", title.data(), &length));
+  title.resize(length);
+  EXPECT_EQ(title, L"Bridge plan");
+  close(context);
+  EXPECT_TRUE(freeContext(context));
+  EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+
+  const std::string info = ToolOutput("pdfinfo -f 1 -l 2 '" + path + "'");
+  ASSERT_FALSE(info.empty()) << "pdfinfo (poppler-utils) is needed";
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           Bridge plan"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 rot:   90"), std::string::npos) << info;
+  EXPECT_NE(ToolOutput("pdfdetach -list '" + path + "'").find("1: notes.txt"), std::string::npos);
+  const std::string text = ToolOutput("pdftotext '" + path + "' -");
+  const auto first = text.find("First"), stampAt = text.find("Stamp"), second = text.find("Second");
+  EXPECT_TRUE(first < stampAt && stampAt < second && second != std::string::npos) << text;
+  std::system((std::string("rm -rf '") + folder + "'").c_str());
+}
+
 }  // namespace

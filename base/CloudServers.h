@@ -21,6 +21,21 @@ class ICloudServer {
   virtual bool GetProjectMembers(JsonDocument& answer, const QByteArray& catalogId,
                                  const QByteArray& companyId) = 0;
 
+  // The actual dates a source project keeps for the works of the plan. `reply` takes the
+  // service's JSON text; false when the service could not be asked. The service clients of this
+  // program contact nothing: they answer at once with an empty reply.
+  virtual bool RequestActualDates(QByteArray& reply, const QByteArray& /*projectId*/,
+                                  const QByteArray& /*companyId*/) {
+    reply.clear();
+    return true;
+  }
+  // The progress reports given on the service for the works of a project, the same way.
+  virtual bool RequestFeedbacks(QByteArray& reply, const QByteArray& /*companyId*/,
+                                const QByteArray& /*projectId*/, const QByteArray& /*catalogId*/) {
+    reply.clear();
+    return true;
+  }
+
   QByteArray base_address;  // narrow text
 };
 

@@ -83,3 +83,9 @@ inline constexpr char kSplitTotalText[] = "总持续时间 %d";
 inline constexpr char kSplitBeforeText[] = "前 %d";
 inline constexpr char kSplitAfterText[] = "后 %d";
 inline constexpr char kUnexpectedFormatText[] = "意外的文件格式。";
+// Why the plan took nothing from its cloud service.
+inline constexpr char kCloudSyncNoReplyText[] = "未能从服务器同步实际完成数据，与服务器通信异常！";
+inline constexpr char kCloudSyncRefusedText[] =
+    "未能从服务器同步实际完成数据，服务器反馈状态为失败!";
+inline constexpr char kCloudSyncMissingFieldText[] = "从服务器同步的反馈数据字段缺失";
+inline constexpr char kCloudSyncFieldTypeText[] = "从服务器同步的反馈数据字段类型异常";

@@ -674,6 +674,17 @@ class CPertDoc : public CDocument, public CPlanContext {
   // The completion-rate check: offers to reset the actual starts and completion rates of every
   // work when any work has a rate entered, as one undo step in `undo`.
   void OnCheckCompletionRates(IUndoSeam* undo);
+  // The progress-control state as one line of JSON: the control mode, whether the overdue boxes
+  // and the plan-change card are shown, and how many milestones get an overdue box.
+  QByteArray BuildControlStateJson() const;
+
+  // ---- progress from the cloud service (model/schedule/PertDocCloudSync.cpp) ----
+  // Take the actual dates a source project keeps, or the progress reports given on the
+  // service, for the plan's works from the current cloud service, as one undo step in `undo`
+  // when anything changes. A reply that cannot be used is reported to the planner and changes
+  // nothing; false then.
+  bool SyncActualDatesFromSource(IUndoSeam* undo);
+  bool SyncFeedbacksFromServer(IUndoSeam* undo);
 
   // ---- overlays of the network view (model/draw/OverlayDraw.cpp) ----
   // In client pixels after the diagram: the project-end box in the top-right corner of the

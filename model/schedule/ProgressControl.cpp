@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "base/JsonWriter.h"
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
 #include "model/ModelTexts.h"
@@ -16,6 +17,7 @@
 #include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/schedule/WorkInfoCard.h"
 #include "model/settings/PertProp.h"
 #include "model/undo/EditDoor.h"
 
@@ -83,4 +85,15 @@ void CPertDoc::OnCheckCompletionRates(IUndoSeam* undo) {
     Relayout();
     return true;
   });
+}
+
+QByteArray CPertDoc::BuildControlStateJson() const {
+  JsonWriter out;
+  out.StartObject();
+  out.Member("操作前管控状态", refresh_sel);
+  out.Member("超期提示显示", pert_prop ? pert_prop->date_gap : 0);
+  out.Member("计划变动显示", pert_prop ? pert_prop->show_diff : 0);
+  out.Member("超期提示里程碑数量", static_cast<int>(ProjectEndMilestones(*this).size()));
+  out.EndObject();
+  return out.Take();
 }

@@ -18,7 +18,9 @@ class ComponentLog final : public IComponentFactory {
     void Start() override { log_ << QStringLiteral("messaging.Start"); }
     void Close() override { log_ << QStringLiteral("messaging.Close"); }
     bool HasEvents() const override { return false; }
-    bool Advise(std::function<void(int, const QStringList&)>) override { return false; }
+    unsigned Advise(std::function<void(int, const QStringList&)>) override { return 0; }
+    void Unadvise(unsigned) override {}
+    void Call(int, const QStringList&, int&) override {}
 
    private:
     QStringList& log_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/NetworkFixture.h"
+#include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/ModelTexts.h"
 #include "model/document/CommandState.h"
@@ -182,6 +183,41 @@ TEST_F(ProgressControl, CompletionRatesAreResetOnlyWhenThePlannerAgrees) {
     EXPECT_EQ(running->done_rate, c.reset ? -1 : c.rate);
     EXPECT_EQ(running->done_lockrate, c.reset ? 0 : 5);
     EXPECT_EQ(running->real_done, c.reset ? 0 : 12);
+  }
+}
+
+// The progress-control state: the control mode, the overdue boxes and plan-change card switches
+// and the number of milestones that get an overdue box of their own.
+TEST(ProgressControlState, ReportsModeSwitchesAndOverdueMilestones) {
+  CPertDoc doc;
+  testsupport::PlanBuilder plan(doc);
+  plan.Add(1, 2, 2 * kDay);
+  CPertJob* open = plan.Add(2, 3, 0, 3);       // ends the plan on its own node
+  CPertJob* reported = plan.Add(2, 4, 0, 3);   // ends alone too, until its finish is reported
+  CPertJob* continued = plan.Add(2, 5, 0, 3);  // its end node goes on
+  plan.Add(5, 6, kDay);
+  for (CPertJob* milestone : {open, reported, continued}) milestone->ask_stop_time = 3 * kDay;
+  doc.RebuildNodeLinks();
+
+  struct Case {
+    int mode, overdue, change;
+    bool finishReported;
+    const char* json;
+  };
+  const Case cases[] = {
+      {1, 1, 1, false,
+       R"({"操作前管控状态":1,"超期提示显示":1,"计划变动显示":1,"超期提示里程碑数量":2})"},
+      {0, 0, 1, true,
+       R"({"操作前管控状态":0,"超期提示显示":0,"计划变动显示":1,"超期提示里程碑数量":1})"},
+      {1, 1, 0, true,
+       R"({"操作前管控状态":1,"超期提示显示":1,"计划变动显示":0,"超期提示里程碑数量":1})"},
+  };
+  for (const Case& c : cases) {
+    doc.refresh_sel = c.mode;
+    doc.pert_prop->date_gap = c.overdue;
+    doc.pert_prop->show_diff = c.change;
+    reported->real_stop_time = c.finishReported ? 2 * kDay : -1;
+    EXPECT_EQ(doc.BuildControlStateJson(), QByteArray(c.json)) << c.json;
   }
 }
 

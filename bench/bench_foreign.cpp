@@ -19,7 +19,7 @@
 namespace {
 
 // The reader, timing apart its clean-up of groups and virtual works (the deletions of many
-// works in one pass), which the rest of the open is compared with.
+// works in one pass) and the rest of the open (parse, works, links, schedule, layout).
 struct ForeignDoc : CPertDoc {
   ForeignDoc() { ClearLists(); }
   void RemoveDuplicateGroups() override {
@@ -62,12 +62,15 @@ void BM_OpenForeign(benchmark::State& state) {
     } catch (const std::exception&) {
       read = false;
     }
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
     if (!read) state.SkipWithError("the plan was not read");
     state.counters["works"] = static_cast<double>(doc->tasks.size() - 1);
-    if (const auto* timed = dynamic_cast<const ForeignDoc*>(doc.get()))
+    if (const auto* timed = dynamic_cast<const ForeignDoc*>(doc.get())) {
       state.counters["cleanup_ms"] = timed->cleanUp * 1000;
+      state.counters["rest_ms"] = (seconds - timed->cleanUp) * 1000;
+    }
     state.counters["bytes"] = static_cast<double>(text.size());
   }
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/IntMath.h"
@@ -274,7 +276,8 @@ bool CPertDoc::PrepareClipboardWorks() {
 
 void CPertDoc::RemoveDuplicateGroups() {
   // Of two groups with one id the earlier goes; its works stay with the later one. The next
-  // group of each id is found once, from the list's end.
+  // group of each id is found once, from the list's end, and the works of each group once,
+  // from the works list.
   std::unordered_map<const CPertGroup*, CPertGroup*> nextOfId;
   {
     std::unordered_map<int, CPertGroup*> seen;
@@ -285,26 +288,40 @@ void CPertDoc::RemoveDuplicateGroups() {
       slot = groups[i];
     }
   }
-  for (size_t i = 0; i < groups.size(); ++i) {
-    CPertGroup* earlier = groups[i];
-    if (!earlier) continue;
-    const auto found = nextOfId.find(earlier);
-    if (found == nextOfId.end()) continue;
-    CPertGroup* later = found->second;
-    for (size_t w = 1; w < tasks.size(); ++w) {
-      CPertJob* work = tasks[w];
-      if (!work || work->group != earlier) continue;
-      const bool member =
-          std::find(later->members.begin(), later->members.end(), work) != later->members.end();
-      work->group = member ? later : nullptr;
-      if (!member) work->group_id = -1;
+  // The groups that leave the list, and their slots.
+  std::vector<std::unique_ptr<CPertGroup>> removed;
+  std::vector<char> gone(groups.size(), 0);
+  if (!nextOfId.empty()) {
+    std::unordered_map<const CPertGroup*, std::vector<CPertJob*>> worksOf;
+    for (size_t w = 1; w < tasks.size(); ++w)
+      if (tasks[w] && tasks[w]->group && nextOfId.count(tasks[w]->group))
+        worksOf[tasks[w]->group].push_back(tasks[w]);
+    for (size_t i = 0; i < groups.size(); ++i) {
+      CPertGroup* earlier = groups[i];
+      const auto found = earlier ? nextOfId.find(earlier) : nextOfId.end();
+      if (found == nextOfId.end()) continue;
+      CPertGroup* later = found->second;
+      const std::unordered_set<const CPertWork*> laterMembers(later->members.begin(),
+                                                              later->members.end());
+      // A later group of the same id takes them on in its turn.
+      std::vector<CPertJob*>* onward = nextOfId.count(later) ? &worksOf[later] : nullptr;
+      const auto moving = worksOf.find(earlier);
+      if (moving != worksOf.end()) {
+        for (CPertJob* work : moving->second) {
+          const bool member = laterMembers.count(work) > 0;
+          work->group = member ? later : nullptr;
+          if (!member) work->group_id = -1;
+          if (member && onward) onward->push_back(work);
+        }
+      }
+      earlier->members.clear();
+      gone[i] = 1;
+      removed.push_back(groups.Take(i));
     }
-    earlier->members.clear();
-    groups.Erase(i);
-    --i;
   }
 
-  // A group must be one chain of non-milestones on its first member's row.
+  // A group must be one chain of non-milestones on its first member's row; the last group is
+  // looked at first.
   for (int g = static_cast<int>(groups.size()) - 1; g >= 0; --g) {
     CPertGroup* group = groups[static_cast<size_t>(g)];
     if (!group) continue;
@@ -321,7 +338,23 @@ void CPertDoc::RemoveDuplicateGroups() {
         chain.Add(*member);
       }
     }
-    if (!valid || !chain.IsChain()) RemoveGroup(group);
+    if (valid && chain.IsChain()) continue;
+    gone[static_cast<size_t>(g)] = 1;
+    removed.push_back(groups.Take(static_cast<size_t>(g)));
+    DissolveGroup(*group);
+  }
+  // The list closes over the slots of the groups that left, all at once.
+  if (!removed.empty()) {
+    std::vector<int> order;
+    order.reserve(groups.size());
+    for (size_t k = 0; k < gone.size(); ++k)
+      if (!gone[k]) order.push_back(static_cast<int>(k));
+    const size_t kept = order.size();
+    for (size_t k = 0; k < gone.size(); ++k)
+      if (gone[k]) order.push_back(static_cast<int>(k));
+    groups.Permute(order);
+    groups.resize(kept);
+    removed.clear();
   }
 
   // The virtual works: one pass over the network held in arrays, which repeats the deletions

@@ -1,6 +1,7 @@
 #include "model/resources/SourceCount.h"
 #include "base/DayLength.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -14,6 +15,24 @@ bool RemoveAt(OwnerList<T>& list, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return false;
   list.Erase(static_cast<std::size_t>(index));
   return true;
+}
+
+// The texts of the default accounts, made once: every work of a plan starts with the same
+// accounts, and the copies share the texts instead of each allocating its own.
+struct DefaultAccountTexts {
+  QString code, name, unit;
+};
+const std::array<DefaultAccountTexts, kCostAccountCount>& DefaultAccounts() {
+  static const std::array<DefaultAccountTexts, kCostAccountCount> texts = [] {
+    std::array<DefaultAccountTexts, kCostAccountCount> made;
+    for (std::size_t i = 0; i < kCostAccountCount; ++i) {
+      const FixedResourceLine& a = kCostAccounts[i];
+      made[i] = {QString::fromUtf8(a.code), QString::fromUtf8(a.name),
+                 QString::fromUtf8(i == kHeadcountAccount ? kCounterHeadcountUnitText : a.unit)};
+    }
+    return made;
+  }();
+  return texts;
 }
 
 }  // namespace
@@ -103,13 +122,11 @@ void CSourceCount::SetDocument(CPlanContext* document) {
 }
 
 void CSourceCount::AddDefaultAccounts() {
+  const auto& texts = DefaultAccounts();
   for (std::size_t i = 0; i < kCostAccountCount; ++i) {
-    const FixedResourceLine& a = kCostAccounts[i];
-    const bool heads = i == kHeadcountAccount;
-    auto* account = submat_array.emplace_back<CSrcAccount>(
-        doc, QString::fromUtf8(a.code), QString::fromUtf8(a.name),
-        QString::fromUtf8(heads ? kCounterHeadcountUnitText : a.unit));
-    account->use_count = heads ? 1 : 0;
+    auto* account =
+        submat_array.emplace_back<CSrcAccount>(doc, texts[i].code, texts[i].name, texts[i].unit);
+    account->use_count = i == kHeadcountAccount ? 1 : 0;
   }
   auto* quantity = sub_srcs.emplace_back<CPertCount>(doc);
   quantity->code = QStringLiteral("G00000000001");

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/settings/Kinds.h"
 
 namespace {
 
@@ -107,6 +110,87 @@ TEST(ForeignReader, ReadsRandomPlansAsTheReferenceReader) {
       ExpectSameForeignPlan(shape);
       if (HasFatalFailure()) return;
     }
+  }
+}
+
+// A converted plan whose groups a damaged file has repeated: some groups stand again under the
+// same id (two or three times), with some of the members or more, and some of the works answer
+// to a repeat; other groups span two rows or hold a milestone. Made twice from one seed, the
+// plans are the same slot for slot.
+void DamageGroups(CPertDoc& doc, unsigned seed) {
+  std::mt19937 rng(seed);
+  const auto below = [&rng](size_t n) { return n == 0 ? size_t{0} : rng() % n; };
+  const size_t original = doc.groups.size();
+  for (size_t g = 0; g < original; ++g) {
+    CPertGroup* group = doc.groups[g];
+    const int copies = static_cast<int>(below(3));
+    for (int c = 0; c < copies; ++c) {
+      auto twin = std::make_unique<CPertGroup>(&doc);
+      twin->id = group->id;
+      for (CPertWork* member : group->members)
+        if (below(4) != 0) twin->members.push_back(member);
+      if (below(3) == 0) twin->members.push_back(doc.tasks[1 + below(doc.tasks.size() - 1)]);
+      for (CPertWork* member : twin->members)
+        if (below(2) == 0) member->group = twin.get();
+      doc.groups.Insert(below(doc.groups.size() + 1), std::move(twin));
+    }
+  }
+  // Groups of works that cannot form one: on two rows, or holding a milestone.
+  for (int k = 0; k < 3 && doc.tasks.size() > 3; ++k) {
+    CPertGroup* odd = doc.groups.emplace_back(&doc);
+    odd->id = 1000 + k;
+    CPertWork* a = doc.tasks[1 + below(doc.tasks.size() - 1)];
+    CPertWork* b = doc.tasks[1 + below(doc.tasks.size() - 1)];
+    if (a == b || a->group || b->group) continue;
+    if (k == 2)
+      b->job_type = ToInt(WorkKind::kMilestone);
+    else
+      b->pert_row = a->pert_row + 1;
+    odd->members = {a, b};
+    a->group = b->group = odd;
+    a->group_id = b->group_id = odd->id;
+  }
+}
+
+// The groups each work answers to, by id and by place in the groups list.
+std::string GroupLines(const CPertDoc& doc) {
+  std::string s;
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* w = doc.tasks[i];
+    s += std::to_string(w->id) + " g" + std::to_string(w->group_id) + " at" +
+         std::to_string(w->group ? doc.groups.IndexOf(w->group) : -2) + "\n";
+  }
+  for (const CPertGroup* g : doc.groups) {
+    s += g ? "group " + std::to_string(g->id) + ":" : std::string("empty slot");
+    if (g)
+      for (const CPertWork* m : g->members) s += " " + std::to_string(m->id);
+    s += "\n";
+  }
+  return s + ForeignNetworkLines(doc);
+}
+
+TEST(ForeignReader, RemovesRepeatedGroupsAsTheReference) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    foreignplans::Shape shape;
+    shape.tasks = 40;
+    shape.links = 60;
+    shape.leadPercent = 60;
+    shape.chainPercent = 40;
+    shape.rows = 4;
+    shape.seed = seed;
+    const std::string text = foreignplans::MakeForeignPlan(shape);
+    JsonDocument parsed;
+    parsed.Parse(text.data(), text.size());
+    ASSERT_FALSE(parsed.HasParseError());
+    LinearForeignDoc read;
+    LinearForeignDoc reference;
+    if (!read.ReadJson(parsed) || !reference.ReadJson(parsed)) continue;
+    DamageGroups(read, seed);
+    DamageGroups(reference, seed);
+    ASSERT_EQ(GroupLines(read), GroupLines(reference));
+    read.RemoveDuplicateGroups();
+    foreignref::RemoveDuplicateGroups(reference);
+    ASSERT_TRUE(SamePlanText(GroupLines(reference), GroupLines(read))) << "seed " << seed;
   }
 }
 

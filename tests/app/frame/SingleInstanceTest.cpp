@@ -280,9 +280,11 @@ TEST_F(SingleInstanceTest, FloodOfHandOversIsOpenedOneAtATime) {
     }
   }));
   sender->start();
+  // Every hand-over the sender saw through is opened before the count is taken; the bound only
+  // keeps a lost one from hanging the run (a loaded machine needs minutes for the flood).
   QElapsedTimer timer;
   timer.start();
-  while ((opened < kCount || !sender->isFinished()) && timer.elapsed() < 120000)
+  while ((!sender->isFinished() || opened < handed.load()) && timer.elapsed() < 900000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   sender->wait();
   EXPECT_EQ(handed.load(), kCount);

@@ -46,7 +46,7 @@ fail() {
 
 # ---- the blocks ----
 pages=("$source_dir/README.md")
-for page in "$source_dir"/docs/*.md; do pages+=("$page"); done
+for page in "$source_dir"/docs/*.md; do [ -e "$page" ] && pages+=("$page"); done
 mkdir -p "$work/blocks"
 for page in "${pages[@]}"; do
   name=${page#"$source_dir"/}
@@ -107,7 +107,7 @@ for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
 done
 cp -R "$source_dir/docs" "$tree/docs"
 for script in "$source_dir"/scripts/*; do ln -s "$script" "$tree/scripts/${script##*/}"; done
-rm "$tree/scripts/run.sh"
+rm -f "$tree/scripts/run.sh"
 cat >"$tree/scripts/run.sh" <<'EOF'
 #!/usr/bin/env bash
 # What scripts/run.sh does after its build: the program with the arguments, closing by itself.

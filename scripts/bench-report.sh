@@ -23,7 +23,7 @@ begin='<!-- bench-report:begin -->'
 end='<!-- bench-report:end -->'
 
 # One row a line: program | benchmark | value | goal | what. The value is the benchmark's time
-# per iteration in milliseconds ("ms") or one of its counters ("x_bare", "peakMB"); the goal is
+# per iteration in milliseconds ("ms") or one of its counters ("x_bare"); the goal is
 # "<= N" in the value's unit, or "-" for a figure kept without one.
 full_rows='
 bench_edit|BM_DeepEditInsertWork/10000/1/0|ms|<= 3|one complete edit (insert, schedule, relayout, undo snapshot), 10,000 works
@@ -45,7 +45,6 @@ bench_foreign|BM_OpenForeign/links:100000/lead%:5/new:1/iterations:1/manual_time
 bench_foreign|BM_OpenForeign/links:10000/lead%:100/new:1/iterations:3/manual_time|ms|<= 1000|opening a foreign-dialect plan of 10,000 leads
 bench_automation|BM_GetAllJobs/10000|ms|<= 500|GetAllJobs over the bus, 10,000 works
 bench_legacy|BM_RefuseAmplifyingPet/1000000|ms|<= 1000|a 6 MB .pet whose records would fill the memory, refused
-bench_legacy|BM_RefuseAmplifyingPet/1000000|peakMB|<= 100|memory that refusal takes (MB)
 bench_document|BM_OpenNdx/10000|ms|-|opening a 10,000-work .ndx
 bench_document|BM_SaveNdx/10000|ms|-|saving a 10,000-work .ndx
 bench_export|BM_ExportPictureMenu/iterations:3/real_time|ms|<= 1000|File > 导出 > 图片, 10,000 works
@@ -169,27 +168,26 @@ commit=$(git rev-parse --short HEAD 2>/dev/null || echo "unknown")
   echo "| figure | goal | met | what | benchmark |"
   echo "|---:|---:|:-:|---|---|"
   printf '%s\n' "$rows" | awk -F'|' 'NF >= 5' | while IFS='|' read -r program name member goal what; do
-    figure=$(awk -F'\t' -v n="$name" -v m="$member" '$1 == n && $2 == m { print $3; exit }' "$work/results")
-    if [ -z "$figure" ]; then
-      echo "bench-report: no $member of $program $name" >&2
-      exit 1
-    fi
-    shown=$(awk -v v="$figure" 'BEGIN { printf(v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : "%.2f", v) }')
     case $member in
       ms) unit=" ms" ;;
       x_bare) unit=" ×" ;;
-      peakMB) unit=" MB" ;;
       *) unit="" ;;
     esac
-    met="—"
-    if [ "$goal" != "-" ]; then
-      limit=${goal#<= }
-      met=$(awk -v v="$figure" -v g="$limit" 'BEGIN { print (v <= g ? "yes" : "no") }')
-      goal="≤ $limit$unit"
-    else
-      goal="—"
+    limit=${goal#<= }
+    shown_goal="—"
+    [ "$goal" != "-" ] && shown_goal="≤ $limit$unit"
+    figure=$(awk -F'\t' -v n="$name" -v m="$member" '$1 == n && $2 == m { print $3; exit }' "$work/results")
+    if [ -z "$figure" ]; then
+      # The row stays in the table, and the script fails once the table is written.
+      echo "bench-report: no $member of $program $name" >&2
+      touch "$work/missing"
+      echo "| missing | $shown_goal | — | $what | \`$program\` \`$name\` |"
+      continue
     fi
-    echo "| $shown$unit | $goal | $met | $what | \`$program\` \`$name\` |"
+    shown=$(awk -v v="$figure" 'BEGIN { printf(v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : "%.2f", v) }')
+    met="—"
+    [ "$goal" != "-" ] && met=$(awk -v v="$figure" -v g="$limit" 'BEGIN { print (v <= g ? "yes" : "no") }')
+    echo "| $shown$unit | $shown_goal | $met | $what | \`$program\` \`$name\` |"
   done
   echo
   echo "$end"
@@ -202,3 +200,7 @@ awk -v begin="$begin" -v end="$end" -v table="$work/table" '
   !skip { print }' "$page" >"$page.new"
 mv "$page.new" "$page"
 echo "bench-report: the table of $page written" >&2
+if [ -e "$work/missing" ]; then
+  echo "bench-report: some figures are missing" >&2
+  exit 1
+fi

@@ -12,7 +12,7 @@ packages=(
   fonts-noto-cjk fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  dbus-daemon dbus-bin
+  dbus-daemon dbus-bin libglib2.0-bin
   poppler-utils xvfb xauth
 )
 

@@ -3,8 +3,8 @@
 // view or the document window runs it, up to the paint that shows its outcome in a 1600 x 1000
 // network view: select all, copy, cut, paste of 10,000 works, delete and its undo, the four
 // stretch and compress commands, the switch to each of the eight diagram forms and to the Gantt
-// table, the print preview, the four exports of the File menu, save, autosave and the opening of
-// the plan's .ndx and .pet files.
+// table, the print preview up to its first page and its next page, the four exports of the File
+// menu, save, autosave and the opening of the plan's .ndx and .pet files.
 //
 // One plan serves every benchmark: a command that changes it is put back after its time (by the
 // view's undo, or by the opposite command), outside the time. The figures are wall times: the
@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <chrono>
@@ -46,6 +45,7 @@
 #include "views/network/PertView.h"
 #include "views/print/PageDriver.h"
 #include "views/print/PageSetup.h"
+#include "views/print/PreviewPages.h"
 #include "views/print/PrintPreviewDialog.h"
 
 namespace {
@@ -297,7 +297,7 @@ BENCHMARK(BM_ShowGanttTable)->UseManualTime()->Iterations(2)->Unit(benchmark::kM
 
 // ---- print preview and exports ----
 
-// File > Print preview: the dialog made and shown, every page drawn as its picture.
+// File > Print preview: the dialog made and shown, up to its first page drawn as its picture.
 void BM_PrintPreview(benchmark::State& state) {
   Window& w = Plan();
   QPrinter& printer = printing::SharedPrinter();
@@ -309,16 +309,44 @@ void BM_PrintPreview(benchmark::State& state) {
     printing::CPrintPreviewDialog dialog(driver, printer);
     dialog.setAttribute(Qt::WA_DontShowOnScreen);
     dialog.resize(1200, 900);
-    dialog.show();  // draws the pages
-    // A zoom the first layout settled draws them again, as the dialog queued it.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    dialog.show();
+    printing::CPreviewPages& pages = *dialog.Preview();
+    for (int i = 0; i < 100 && pages.Picture(1).isNull(); ++i) QCoreApplication::processEvents();
     state.SetIterationTime(Seconds(start));
-    state.counters["pages"] = dialog.Preview()->pageCount();
+    if (pages.Picture(1).isNull()) state.SkipWithError("the first page was not drawn");
+    state.counters["pages"] = pages.pageCount();
     dialog.close();
   }
 }
 BENCHMARK(BM_PrintPreview)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The preview's next page (its toolbar's 下页) from a page in the middle of the plan, up to the
+// page drawn.
+void BM_PreviewNextPage(benchmark::State& state) {
+  Window& w = Plan();
+  QPrinter& printer = printing::SharedPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printing::CPrintPageDriver driver(*w.doc);
+  printing::ApplyDocumentPage(*w.doc, printer);
+  printing::CPrintPreviewDialog dialog(driver, printer);
+  dialog.setAttribute(Qt::WA_DontShowOnScreen);
+  dialog.resize(1200, 900);
+  dialog.show();
+  printing::CPreviewPages& pages = *dialog.Preview();
+  int page = pages.pageCount() / 2;
+  for (auto _ : state) {
+    pages.setCurrentPage(page);
+    for (int i = 0; i < 100 && pages.Picture(page).isNull(); ++i) QCoreApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    ++page;
+    pages.setCurrentPage(page);
+    for (int i = 0; i < 100 && pages.Picture(page).isNull(); ++i) QCoreApplication::processEvents();
+    state.SetIterationTime(Seconds(start));
+    if (pages.Picture(page).isNull()) state.SkipWithError("the page was not drawn");
+  }
+  dialog.close();
+}
+BENCHMARK(BM_PreviewNextPage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The picture's scale as the menu chooses it: 100 per cent, or less past the picture limit.
 int PicturePercent(long long width, long long height) {

@@ -297,25 +297,43 @@ BENCHMARK(BM_ShowGanttTable)->UseManualTime()->Iterations(2)->Unit(benchmark::kM
 
 // ---- print preview and exports ----
 
-// File > Print preview: the dialog made and shown, up to its first page drawn as its picture.
-void BM_PrintPreview(benchmark::State& state) {
-  Window& w = Plan();
-  QPrinter& printer = printing::SharedPrinter();
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printing::CPrintPageDriver driver(*w.doc);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    printing::ApplyDocumentPage(*w.doc, printer);
-    printing::CPrintPreviewDialog dialog(driver, printer);
+// The print preview of the plan as File > Print shows it, off screen, on the process-wide
+// printer.
+struct ShownPreview {
+  printing::CPrintPageDriver driver{*Plan().doc};
+  printing::CPrintPreviewDialog dialog{driver, ReadyPrinter()};
+
+  ShownPreview() {
     dialog.setAttribute(Qt::WA_DontShowOnScreen);
     dialog.resize(1200, 900);
     dialog.show();
-    printing::CPreviewPages& pages = *dialog.Preview();
-    for (int i = 0; i < 100 && pages.Picture(1).isNull(); ++i) QCoreApplication::processEvents();
+  }
+  static QPrinter& ReadyPrinter() {
+    QPrinter& printer = printing::SharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printing::ApplyDocumentPage(*Plan().doc, printer);
+    return printer;
+  }
+  printing::CPreviewPages& Pages() { return *dialog.Preview(); }
+  // Shows page `page` and runs the events until its picture is drawn; whether it was.
+  bool Show(int page) {
+    Pages().setCurrentPage(page);
+    for (int i = 0; i < 100 && Pages().Picture(page).isNull(); ++i)
+      QCoreApplication::processEvents();
+    return !Pages().Picture(page).isNull();
+  }
+};
+
+// File > Print preview: the dialog made and shown, up to its first page drawn as its picture.
+void BM_PrintPreview(benchmark::State& state) {
+  Plan();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ShownPreview preview;
+    const bool drawn = preview.Show(1);
     state.SetIterationTime(Seconds(start));
-    if (pages.Picture(1).isNull()) state.SkipWithError("the first page was not drawn");
-    state.counters["pages"] = pages.pageCount();
-    dialog.close();
+    if (!drawn) state.SkipWithError("the first page was not drawn");
+    state.counters["pages"] = preview.Pages().pageCount();
   }
 }
 BENCHMARK(BM_PrintPreview)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -323,28 +341,16 @@ BENCHMARK(BM_PrintPreview)->UseManualTime()->Iterations(1)->Unit(benchmark::kMil
 // The preview's next page (its toolbar's 下页) from a page in the middle of the plan, up to the
 // page drawn.
 void BM_PreviewNextPage(benchmark::State& state) {
-  Window& w = Plan();
-  QPrinter& printer = printing::SharedPrinter();
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printing::CPrintPageDriver driver(*w.doc);
-  printing::ApplyDocumentPage(*w.doc, printer);
-  printing::CPrintPreviewDialog dialog(driver, printer);
-  dialog.setAttribute(Qt::WA_DontShowOnScreen);
-  dialog.resize(1200, 900);
-  dialog.show();
-  printing::CPreviewPages& pages = *dialog.Preview();
-  int page = pages.pageCount() / 2;
+  Plan();
+  ShownPreview preview;
+  int page = preview.Pages().pageCount() / 2;
   for (auto _ : state) {
-    pages.setCurrentPage(page);
-    for (int i = 0; i < 100 && pages.Picture(page).isNull(); ++i) QCoreApplication::processEvents();
+    preview.Show(page);
     const auto start = std::chrono::steady_clock::now();
-    ++page;
-    pages.setCurrentPage(page);
-    for (int i = 0; i < 100 && pages.Picture(page).isNull(); ++i) QCoreApplication::processEvents();
+    const bool drawn = preview.Show(++page);
     state.SetIterationTime(Seconds(start));
-    if (pages.Picture(page).isNull()) state.SkipWithError("the page was not drawn");
+    if (!drawn) state.SkipWithError("the page was not drawn");
   }
-  dialog.close();
 }
 BENCHMARK(BM_PreviewNextPage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,8 @@
 // view or the document window runs it, up to the paint that shows its outcome in a 1600 x 1000
 // network view: select all, copy, cut, paste of 10,000 works, delete and its undo, the four
 // stretch and compress commands, the switch to each of the eight diagram forms and to the Gantt
-// table, the print preview, the four exports of the File menu, save, autosave and the opening of
-// the plan's .ndx and .pet files.
+// table, the print preview up to its first page and its next page, the four exports of the File
+// menu, save, autosave and the opening of the plan's .ndx and .pet files.
 //
 // One plan serves every benchmark: a command that changes it is put back after its time (by the
 // view's undo, or by the opposite command), outside the time. The figures are wall times: the
@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <chrono>
@@ -46,6 +45,7 @@
 #include "views/network/PertView.h"
 #include "views/print/PageDriver.h"
 #include "views/print/PageSetup.h"
+#include "views/print/PreviewPages.h"
 #include "views/print/PrintPreviewDialog.h"
 
 namespace {
@@ -297,28 +297,62 @@ BENCHMARK(BM_ShowGanttTable)->UseManualTime()->Iterations(2)->Unit(benchmark::kM
 
 // ---- print preview and exports ----
 
-// File > Print preview: the dialog made and shown, every page drawn as its picture.
-void BM_PrintPreview(benchmark::State& state) {
-  Window& w = Plan();
-  QPrinter& printer = printing::SharedPrinter();
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printing::CPrintPageDriver driver(*w.doc);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    printing::ApplyDocumentPage(*w.doc, printer);
-    printing::CPrintPreviewDialog dialog(driver, printer);
+// The print preview of the plan as File > Print shows it, off screen, on the process-wide
+// printer.
+struct ShownPreview {
+  printing::CPrintPageDriver driver{*Plan().doc};
+  printing::CPrintPreviewDialog dialog{driver, ReadyPrinter()};
+
+  ShownPreview() {
     dialog.setAttribute(Qt::WA_DontShowOnScreen);
     dialog.resize(1200, 900);
-    dialog.show();  // draws the pages
-    // A zoom the first layout settled draws them again, as the dialog queued it.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    dialog.show();
+  }
+  static QPrinter& ReadyPrinter() {
+    QPrinter& printer = printing::SharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printing::ApplyDocumentPage(*Plan().doc, printer);
+    return printer;
+  }
+  printing::CPreviewPages& Pages() { return *dialog.Preview(); }
+  // Shows page `page` and runs the events until its picture is drawn; whether it was.
+  bool Show(int page) {
+    Pages().setCurrentPage(page);
+    for (int i = 0; i < 100 && Pages().Picture(page).isNull(); ++i)
+      QCoreApplication::processEvents();
+    return !Pages().Picture(page).isNull();
+  }
+};
+
+// File > Print preview: the dialog made and shown, up to its first page drawn as its picture.
+void BM_PrintPreview(benchmark::State& state) {
+  Plan();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ShownPreview preview;
+    const bool drawn = preview.Show(1);
     state.SetIterationTime(Seconds(start));
-    state.counters["pages"] = dialog.Preview()->pageCount();
-    dialog.close();
+    if (!drawn) state.SkipWithError("the first page was not drawn");
+    state.counters["pages"] = preview.Pages().pageCount();
   }
 }
 BENCHMARK(BM_PrintPreview)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The preview's next page (its toolbar's 下页) from a page in the middle of the plan, up to the
+// page drawn.
+void BM_PreviewNextPage(benchmark::State& state) {
+  Plan();
+  ShownPreview preview;
+  int page = preview.Pages().pageCount() / 2;
+  for (auto _ : state) {
+    preview.Show(page);
+    const auto start = std::chrono::steady_clock::now();
+    const bool drawn = preview.Show(++page);
+    state.SetIterationTime(Seconds(start));
+    if (!drawn) state.SkipWithError("the page was not drawn");
+  }
+}
+BENCHMARK(BM_PreviewNextPage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The picture's scale as the menu chooses it: 100 per cent, or less past the picture limit.
 int PicturePercent(long long width, long long height) {

@@ -168,7 +168,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
       timeScaled && prop.is_gctime == 0 && vcationin_valid == 0 && scriptBox && overview == 0;
   const int pass = early ? 1 : 2;
   if (beneath) {
-    if (form == DiagramForm::kSingleCode) DrawSingleCodeLinks(dc);
+    if (form == DiagramForm::kSingleCode) netpaint::DrawSingleCodeLinks(*this, *dc, clip);
     if (form == DiagramForm::kSecondSingleCode) {
       DrawNodeBars(dc, clip, 1);
       DrawNodeEntries(dc, clip);

@@ -108,6 +108,9 @@ QPen DonePen(const CPertDoc& doc, QPen pen);
 
 // A straight stroke from one point to another.
 void Stroke(CDC& dc, int x1, int y1, int x2, int y2);
+// The single-code form's link lines between the boxes, of the works whose lines reach into the
+// clip (diagram units).
+void DrawSingleCodeLinks(CPertDoc& doc, CDC& dc, const RECT& clip);
 
 // Which nodes show, and the running numbers of node style 2, worked out once after the drawing
 // index is built (kept in the index).

@@ -2151,50 +2151,65 @@ void CPertDoc::DrawCriticalNodeEntries(CDC* dc, const RECT& clip) {
 
 // ---- form 4 links ----
 
-void CPertDoc::DrawSingleCodeLinks(CDC* dc) {
-  if (!dc || !pert_prop) return;
-  KeepObjects keep(*dc);
-  const QPen plain = KindPen(*this, 1);
-  const QPen critical = KindPen(*this, 2);
-  const NetworkDrawIndex& index = NetworkDrawIndex::For(*this);
+void netpaint::DrawSingleCodeLinks(CPertDoc& doc, CDC& dc, const RECT& clip) {
+  if (!doc.pert_prop) return;
+  KeepObjects keep(dc);
+  const QPen plain = KindPen(doc, 1);
+  const QPen critical = KindPen(doc, 2);
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   auto startX = [&](const CPertWork& w) {
-    const CPertDot* n = NodeAt(*this, w.pert_predot);
-    return n ? std::int64_t{NodeX(*this, *n)} : std::int64_t{page.draw_origin.x};
+    const CPertDot* n = NodeAt(doc, w.pert_predot);
+    return n ? std::int64_t{NodeX(doc, *n)} : std::int64_t{doc.page.draw_origin.x};
   };
   auto endX = [&](const CPertWork& w) {
-    const CPertDot* n = NodeAt(*this, w.pert_postdot);
-    return n ? std::int64_t{NodeX(*this, *n)} : std::int64_t{page.draw_origin.x};
+    const CPertDot* n = NodeAt(doc, w.pert_postdot);
+    return n ? std::int64_t{NodeX(doc, *n)} : std::int64_t{doc.page.draw_origin.x};
   };
   auto link = [&](const CPertJob& from, const CPertJob& to) {
-    dc->SelectPen(from.is_keywork && to.is_keywork ? critical : plain);
-    Stroke(*dc, Sat(endX(from) - 90), RowLineY(from.pert_row), Sat(startX(to) + 10),
-           RowLineY(to.pert_row));
+    dc.SelectPen(from.is_keywork && to.is_keywork ? critical : plain);
+    Stroke(dc, Sat(endX(from) - 90), doc.RowLineY(from.pert_row), Sat(startX(to) + 10),
+           doc.RowLineY(to.pert_row));
   };
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    const CPertJob* w = tasks[i];
+  // A work draws between its own line's start and a little past its end node, where its links
+  // go up or down to the works that start there: a work whose span lies left or right of the
+  // clip draws nothing in it, and the view's clip is a small part of a large plan's width.
+  constexpr std::int64_t kReach = 16;  // beyond the ends, for the pens' width
+  const auto outside = [&](const CPertWork& w) {
+    const std::int64_t start = startX(w) + 10;
+    const std::int64_t end = endX(w);
+    return std::max(start, end + 10) + kReach < clip.left ||
+           std::min(start, end - 90) - kReach > clip.right;
+  };
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* w = doc.tasks[i];
     if (!w) continue;
-    const CPertDot* end = NodeAt(*this, w->pert_postdot);
+    if (outside(*w)) continue;
+    const CPertDot* end = NodeAt(doc, w->pert_postdot);
     const bool isVirtual = KindOf(w->job_type) == WorkKind::kVirtual;
     const bool passThrough = endX(*w) == startX(*w);
     if (isVirtual && passThrough) continue;
-    const int y = RowLineY(w->pert_row);
+    const int y = doc.RowLineY(w->pert_row);
     const bool ownLine =
         isVirtual || (endX(*w) - startX(*w) > 250 && end && !end->outgoing.empty());
     if (ownLine) {
-      dc->SelectPen(w->is_keywork ? critical : plain);
-      Stroke(*dc, Sat(startX(*w) + 10), y, Sat(endX(*w) - 90), y);
+      dc.SelectPen(w->is_keywork ? critical : plain);
+      Stroke(dc, Sat(startX(*w) + 10), y, Sat(endX(*w) - 90), y);
     }
     for (const int u : index.WorksStartingAt(w->pert_postdot)) {
-      const CPertJob* next = tasks[static_cast<size_t>(u)];
+      const CPertJob* next = doc.tasks[static_cast<size_t>(u)];
       if (!next) continue;
       if (endX(*next) == startX(*next)) {
         for (const int v : index.WorksStartingAt(next->pert_postdot))
-          if (const CPertJob* after = tasks[static_cast<size_t>(v)]) link(*w, *after);
+          if (const CPertJob* after = doc.tasks[static_cast<size_t>(v)]) link(*w, *after);
       } else {
         link(*w, *next);
       }
     }
   }
+}
+
+void CPertDoc::DrawSingleCodeLinks(CDC* dc) {
+  if (dc) netpaint::DrawSingleCodeLinks(*this, *dc, kWholeDiagram);
 }
 
 // ---- end flag ----

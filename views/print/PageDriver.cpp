@@ -76,6 +76,27 @@ class ProjectNameBlank {
   QString m_name;
 };
 
+// What a job's pass changes on the plan, put back when it ends: the project row's name is blank,
+// the page is laid out for the printer and the elements placed on it, and the print colours show.
+class JobPass {
+ public:
+  explicit JobPass(CPertDoc& doc) : m_doc(doc), m_blank(doc), m_screen(doc) {
+    m_doc.color_set = m_doc.pert_prop->p_colorset;
+  }
+  // After the job the plan shows the colours its setting names.
+  ~JobPass() {
+    m_doc.color_set =
+        m_doc.pert_prop->color_setup ? m_doc.pert_prop->p_colorset : m_doc.pert_prop->s_colorset;
+  }
+  JobPass(const JobPass&) = delete;
+  JobPass& operator=(const JobPass&) = delete;
+
+ private:
+  CPertDoc& m_doc;
+  ProjectNameBlank m_blank;
+  ScreenLayoutKeeper m_screen;
+};
+
 // Whether the pass prints the bar chart by its pages of rows: the bar form, unless it shows its
 // resource curves alone (printed on the time-scaled network's page).
 bool PrintsChartPages(const CPertDoc& doc) {
@@ -356,49 +377,60 @@ QImage CPrintPageDriver::PagePicture(int page, const PageGrid& grid, const Print
   return picture;
 }
 
-int CPrintPageDriver::Print(QPrinter& printer, double preview_scale) {
-  const bool preview = preview_scale > 0;
-  const PrinterFacts facts = PrinterFacts::Of(printer);
-  const ProjectNameBlank blank(m_doc);
-  const ScreenLayoutKeeper screen(m_doc);
-  CPertColorSet& current = m_doc.color_set;
-  current = m_doc.pert_prop->p_colorset;
-  const PageGrid grid = Prepare(facts, preview);
+std::pair<int, int> CPrintPageDriver::JobRange(const QPrinter& printer, const PageGrid& grid) {
   int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
   int last = printer.toPage() > 0 ? printer.toPage() : grid.Count();
   last = std::min(last, grid.Count());
   first = std::clamp(first, 1, std::max(1, last));
-  // The preview's pictures: never finer than the printer, and within a bound of memory for the
-  // pages together.
-  double scale = std::min(preview_scale, 1.0);
-  if (preview) {
-    constexpr double kPagePixels = 12e6;
-    constexpr double kJobPixels = 64e6;
-    const double pixels = std::max(1.0, static_cast<double>(facts.page_width) * facts.page_height);
-    const double budget = std::min(kPagePixels, kJobPixels / (last - first + 1));
-    scale = std::min(scale, std::sqrt(budget / pixels));
-  }
-  QPainter painter;
-  if (!painter.begin(&printer)) return 0;
+  return {first, last};
+}
+
+int CPrintPageDriver::Print(QPrinter& printer) {
+  const PrinterFacts facts = PrinterFacts::Of(printer);
   int printed = 0;
-  for (int page = first; page <= last; ++page) {
-    if (printed > 0) printer.newPage();
-    if (preview)
-      painter.drawImage(QRect(0, 0, facts.page_width, facts.page_height),
-                        PagePicture(page, grid, facts, scale));
-    else
+  {
+    const JobPass pass(m_doc);
+    const PageGrid grid = Prepare(facts);
+    const auto [first, last] = JobRange(printer, grid);
+    QPainter painter;
+    if (!painter.begin(&printer)) return 0;
+    for (int page = first; page <= last; ++page) {
+      if (printed > 0) printer.newPage();
       PrintPage(painter, page, grid, facts);
-    ++printed;
+      ++printed;
+    }
+    painter.end();
   }
-  painter.end();
   // A job printed to a PDF file: its Chinese reads as the characters printed.
-  if (!preview && printer.outputFormat() == QPrinter::PdfFormat &&
-      !printer.outputFileName().isEmpty())
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
     pdftext::MapRadicalsInFile(printer.outputFileName());
-  // After the job the plan shows the colours its setting names.
-  current =
-      m_doc.pert_prop->color_setup ? m_doc.pert_prop->p_colorset : m_doc.pert_prop->s_colorset;
   return printed;
+}
+
+int CPrintPageDriver::PreviewPageCount(const QPrinter& printer) {
+  const PrinterFacts facts = PrinterFacts::Of(printer);
+  const ScreenLayoutKeeper screen(m_doc);
+  const auto [first, last] = JobRange(printer, Prepare(facts, true));
+  return std::max(0, last - first + 1);
+}
+
+std::vector<QImage> CPrintPageDriver::PreviewPictures(const QPrinter& printer,
+                                                      const std::vector<int>& pages, double scale) {
+  std::vector<QImage> pictures(pages.size());
+  if (pages.empty()) return pictures;
+  const PrinterFacts facts = PrinterFacts::Of(printer);
+  const JobPass pass(m_doc);
+  const PageGrid grid = Prepare(facts, true);
+  const auto [first, last] = JobRange(printer, grid);
+  // Never finer than the printer, and within a bound of memory for each page.
+  constexpr double kPagePixels = 12e6;
+  const double pixels = std::max(1.0, static_cast<double>(facts.page_width) * facts.page_height);
+  const double s = std::min({scale > 0 ? scale : 1.0, 1.0, std::sqrt(kPagePixels / pixels)});
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const int page = first + pages[i] - 1;
+    if (pages[i] >= 1 && page <= last) pictures[i] = PagePicture(page, grid, facts, s);
+  }
+  return pictures;
 }
 
 }  // namespace printing

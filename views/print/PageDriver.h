@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "base/WinTypes.h"
 
@@ -103,14 +105,24 @@ class CPrintPageDriver {
   QImage PagePicture(int page, const PageGrid& grid, const PrinterFacts& facts, double scale);
   // Prints the job's page range (all pages when none is set) to the printer. The project row's
   // name is blank during the pass only; the document is not changed. Answers the pages printed.
-  // With a preview scale above 0 the printer is a preview's: each page is laid on it as its
-  // picture at that scale (at most the printer's own resolution and a bounded size).
-  int Print(QPrinter& printer, double preview_scale = 0);
+  int Print(QPrinter& printer);
+
+  // The pages a preview of the job on the printer shows: its page range (all pages when none is
+  // set), counted from the page layout without drawing any page.
+  int PreviewPageCount(const QPrinter& printer);
+  // Pictures of the preview's pages `pages` (1-based within the preview's pages) at `scale`
+  // picture pixels per printer pixel (at most the printer's own resolution and a bounded size),
+  // each drawn as the job prints it, in one pass over the plan that leaves it as it was. A page
+  // outside the preview gives a null picture.
+  std::vector<QImage> PreviewPictures(const QPrinter& printer, const std::vector<int>& pages,
+                                      double scale);
 
  private:
   void PrintDiagramPage(QPainter& painter, int page, const PageGrid& grid,
                         const PrinterFacts& facts, bool preview, int pixel_dpi);
   void PrintCalendarPage(QPainter& painter, int page, const PrinterFacts& facts);
+  // The first and last page of the job's range on the printer, for the job's pages.
+  static std::pair<int, int> JobRange(const QPrinter& printer, const PageGrid& grid);
 
   CPertDoc& m_doc;
   int m_mode = kNoScaling;

@@ -3,13 +3,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "model/document/PertDoc.h"
 #include "views/ViewTexts.h"
@@ -22,13 +20,11 @@ CPrintPreviewDialog::CPrintPreviewDialog(CPrintPageDriver& driver, QPrinter& pri
                                          QWidget* parent)
     : QDialog(parent), m_driver(driver), m_printer(printer) {
   setWindowTitle(QString::fromUtf8(viewtexts::kPreviewTitle));
-  m_preview = new QPrintPreviewWidget(&m_printer, this);
-  connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
-    m_pictureScale = PictureScale();
-    m_driver.Print(*target, m_pictureScale);
-  });
-  // The pages are pictures for the zoom they are shown at; another zoom draws them again.
-  connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &CPrintPreviewDialog::FollowZoom);
+  m_preview = new CPreviewPages([this] { return Sheet(); },
+                                [this](const std::vector<int>& pages, double scale) {
+                                  return m_driver.PreviewPictures(m_printer, pages, scale);
+                                },
+                                this);
 
   auto* bar = new QToolBar(this);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -38,14 +34,8 @@ CPrintPreviewDialog::CPrintPreviewDialog(CPrintPageDriver& driver, QPrinter& pri
                  [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
   bar->addAction(text(viewtexts::kPreviewPrev), this,
                  [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
-  bar->addAction(text(viewtexts::kPreviewZoomIn), m_preview, [this] {
-    m_preview->zoomIn();
-    FollowZoom();
-  });
-  bar->addAction(text(viewtexts::kPreviewZoomOut), m_preview, [this] {
-    m_preview->zoomOut();
-    FollowZoom();
-  });
+  bar->addAction(text(viewtexts::kPreviewZoomIn), m_preview, [this] { m_preview->zoomIn(); });
+  bar->addAction(text(viewtexts::kPreviewZoomOut), m_preview, [this] { m_preview->zoomOut(); });
   bar->addAction(text(viewtexts::kPreviewFitToPaper), this, &CPrintPreviewDialog::OnFitToPaper);
   bar->addAction(text(viewtexts::kPreviewPageSetup), this, &CPrintPreviewDialog::OnPageSetup);
   m_combo = new QComboBox(bar);
@@ -63,21 +53,15 @@ CPrintPreviewDialog::CPrintPreviewDialog(CPrintPageDriver& driver, QPrinter& pri
   resize(1000, 760);
 }
 
-double CPrintPreviewDialog::PictureScale() const {
-  // The view shows a printer pixel as zoom × (screen dpi / printer dpi) of its own pixels.
-  const double printerDpi = std::max(1, m_printer.resolution());
-  return std::max(0.01, m_preview->zoomFactor()) * m_preview->logicalDpiY() *
-         m_preview->devicePixelRatioF() / printerDpi;
-}
+double CPrintPreviewDialog::PictureScale() const { return m_preview->PictureScale(); }
 
-void CPrintPreviewDialog::FollowZoom() {
-  if (m_redrawQueued || m_pictureScale <= 0) return;
-  if (std::fabs(PictureScale() / m_pictureScale - 1) < 0.01) return;
-  m_redrawQueued = true;
-  QTimer::singleShot(0, this, [this] {
-    m_redrawQueued = false;
-    m_preview->updatePreview();
-  });
+PreviewSheet CPrintPreviewDialog::Sheet() {
+  PreviewSheet sheet;
+  sheet.dpi = std::max(1, m_printer.resolution());
+  sheet.paper = m_printer.pageLayout().fullRectPixels(sheet.dpi).size();
+  sheet.printable = m_printer.pageLayout().paintRectPixels(sheet.dpi);
+  sheet.pages = m_driver.PreviewPageCount(m_printer);
+  return sheet;
 }
 
 void CPrintPreviewDialog::OnScaleCombo(int index) {

@@ -1,17 +1,18 @@
 // The print preview: the pages of the one page driver on the process-wide printer, shown by
-// Qt's preview widget in a dialog of our own with its toolbar: print, next and previous page,
-// zoom in and out, fit the drawing to the paper, page setup, and the scale-mode combo box.
-// Each page is shown as the driver's picture of the printed page at the zoom it is shown at,
-// so that it shows what the paper shows: its lines and dots as long and as fine, and nothing
-// beyond the paper's edge.
+// the preview's page view in a dialog with its toolbar: print, next and previous page, zoom in
+// and out, fit the drawing to the paper, page setup, and the scale-mode combo box. Each page is
+// shown as the driver's picture of the printed page at the zoom it is shown at, so that it
+// shows what the paper shows: its lines and dots as long and as fine, and nothing beyond the
+// paper's edge. The pages are counted from the page layout, and a page is drawn only when it
+// comes into view.
 #pragma once
 
 #include <QDialog>
 
 #include "views/print/PageDriver.h"
+#include "views/print/PreviewPages.h"
 
 class QComboBox;
-class QPrintPreviewWidget;
 class QPrinter;
 
 namespace printing {
@@ -22,7 +23,7 @@ class CPrintPreviewDialog : public QDialog {
  public:
   CPrintPreviewDialog(CPrintPageDriver& driver, QPrinter& printer, QWidget* parent = nullptr);
 
-  QPrintPreviewWidget* Preview() const { return m_preview; }
+  CPreviewPages* Preview() const { return m_preview; }
   QComboBox* ScaleCombo() const { return m_combo; }
 
   // The combo's index is the scale mode: the scale for the printer, the document marked
@@ -38,14 +39,12 @@ class CPrintPreviewDialog : public QDialog {
   double PictureScale() const;
 
  private:
-  // Draws the pages again when the zoom has changed since they were drawn.
-  void FollowZoom();
+  // The page count and the sheet's measures of the job on the printer.
+  PreviewSheet Sheet();
 
   CPrintPageDriver& m_driver;
   QPrinter& m_printer;
-  double m_pictureScale = 0;  // of the pages shown
-  bool m_redrawQueued = false;
-  QPrintPreviewWidget* m_preview = nullptr;
+  CPreviewPages* m_preview = nullptr;
   QComboBox* m_combo = nullptr;
 };
 

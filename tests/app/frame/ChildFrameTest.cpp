@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>

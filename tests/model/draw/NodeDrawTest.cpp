@@ -22,6 +22,7 @@
 #include "common/LayoutTestSupport.h"
 #include "common/RecordingDC.h"
 #include "common/SamplePlan.h"
+#include "model/draw/NetworkPaint.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
@@ -599,8 +600,9 @@ TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
   for (int plan = 0; plan < 4; ++plan) {
     RandomPlan(random, 80, 120, 40, 50, 9);
     prop().num_logfont.lfHeight = plan == 3 ? -34 : numberFont;
-    for (const int graph : {0, 1}) {
-      prop().graph_draw = graph;
+    // 2: the single-code form's links.
+    for (const int graph : {0, 1, 2}) {
+      prop().graph_draw = graph % 2;
       auto paint = [&](const RECT& clip, const QRect& device) {
         QImage image(2100, 1700, QImage::Format_RGB32);
         image.fill(QColor(250, 250, 240));
@@ -613,6 +615,8 @@ TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
           for (size_t i = 1; i < p.doc.tasks.size(); ++i)
             if (const CPertJob* work = p.doc.tasks[i])
               p.doc.DrawWorkEndNodes(&context, *work, 0, clip);
+        } else if (graph == 2) {
+          netpaint::DrawSingleCodeLinks(p.doc, context, clip);
         } else {
           p.doc.DrawVerticalVirtuals(&context, clip);
           p.doc.DrawNodeBars(&context, clip, 0);

@@ -6,12 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGraphicsItem>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -404,24 +400,15 @@ TEST_F(PrintToPdf, ThePreviewAtTrueSizeShowsThePrintedPageAndNothingBeyondIt) {
   printing::CPrintPreviewDialog dialog(driver, printer);
   dialog.resize(1500, 1100);
   dialog.show();
-  QPrintPreviewWidget* preview = dialog.Preview();
-  preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+  printing::CPreviewPages* preview = dialog.Preview();
   preview->setZoomFactor(1.0);
-  preview->updatePreview();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  auto* view = preview->findChild<QGraphicsView*>();
-  ASSERT_NE(view, nullptr);
-  QGraphicsItem* first = nullptr;
-  for (QGraphicsItem* item : view->scene()->items())
-    if (!first || item->pos().y() < first->pos().y()) first = item;
-  ASSERT_NE(first, nullptr);
-  const QSizeF paper = printer.pageLayout().fullRectPixels(printer.resolution()).size();
-  const QRectF sheet = first->mapRectToScene(QRectF(QPointF(0, 0), paper));
-  view->centerOn(sheet.center());
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  const QRect onView = view->mapFromScene(sheet).boundingRect();
-  const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_TRUE(shot.rect().contains(onView.adjusted(-40, -20, 40, 0))) << onView.width();
+  preview->setCurrentPage(1);
+  for (int i = 0; i < 5 && preview->Picture(1).isNull(); ++i) QCoreApplication::processEvents();
+  ASSERT_FALSE(preview->Picture(1).isNull());
+  QCoreApplication::processEvents();
+  const QRect onView = preview->SheetRect(1);
+  const QImage shot = preview->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(shot.rect().contains(onView.adjusted(-40, -10, 40, 0))) << onView.width();
 
   // Beyond the paper's right edge and its shadow: the view's grey only.
   const QRgb grey = shot.pixel(onView.right() + 30, onView.top() - 10);
@@ -433,7 +420,7 @@ TEST_F(PrintToPdf, ThePreviewAtTrueSizeShowsThePrintedPageAndNothingBeyondIt) {
 
   // The printed page at the view's resolution.
   ASSERT_GE(driver.Print(printer), 1);
-  const int dpi = qRound(printer.resolution() * view->transform().m11());
+  const int dpi = qRound(printer.resolution() * preview->PictureScale());
   bool missing = false;
   QString error;
   const QImage printed = testsupport::RasterisePdfPage(Pdf(), 1, dpi, false, &missing, &error);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -152,6 +153,17 @@ struct ActualDates {
   int finish = -1;
 };
 
+// Runs `change` as one step through the edit door; when it changed a work, the schedule and the
+// layout follow within the same step.
+void ApplyToPlan(CPertDoc& doc, IUndoSeam* undo, const std::function<bool()>& change) {
+  CEditDoor(doc, undo).Apply([&] {
+    if (!change()) return false;
+    doc.ComputeSchedule();
+    doc.Relayout();
+    return true;
+  });
+}
+
 }  // namespace
 
 bool CPertDoc::SyncActualDatesFromSource(IUndoSeam* undo) {
@@ -180,7 +192,7 @@ bool CPertDoc::SyncActualDatesFromSource(IUndoSeam* undo) {
     if (entry.work) dates.push_back(entry);
   }
 
-  CEditDoor(*this, undo).Apply([&] {
+  ApplyToPlan(*this, undo, [&] {
     bool changed = false;
     for (const ActualDates& entry : dates) {
       CPertJob& work = *entry.work;
@@ -190,10 +202,7 @@ bool CPertDoc::SyncActualDatesFromSource(IUndoSeam* undo) {
       work.RecalcProgress(work.sel_change);
       changed = true;
     }
-    if (!changed) return false;
-    ComputeSchedule();
-    Relayout();
-    return true;
+    return changed;
   });
   return true;
 }
@@ -236,7 +245,7 @@ bool CPertDoc::SyncFeedbacksFromServer(IUndoSeam* undo) {
   }
   for (auto& [work, list] : reports) std::stable_sort(list.begin(), list.end(), FeedbackTimeLess);
 
-  CEditDoor(*this, undo).Apply([&] {
+  ApplyToPlan(*this, undo, [&] {
     bool changed = false;
     for (auto& [work, list] : reports) {
       const std::vector<ProgressRecord> before = work->time_history;
@@ -248,10 +257,7 @@ bool CPertDoc::SyncFeedbacksFromServer(IUndoSeam* undo) {
       work->RecalcProgress(work->sel_change);
       changed = true;
     }
-    if (!changed) return false;
-    ComputeSchedule();
-    Relayout();
-    return true;
+    return changed;
   });
   return true;
 }

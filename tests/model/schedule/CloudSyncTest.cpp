@@ -54,6 +54,13 @@ qint64 SyncDaySeconds(int day, int hour = 0) {
 
 QByteArray SyncNumber(qint64 value) { return QByteArray::number(value); }
 
+// A reply the plan refuses, with the text the planner is shown.
+struct RefusalCase {
+  const char* name;
+  QByteArray reply;
+  const char* text;
+};
+
 // A chain of three works of two days each, the status date on day 3, bound to a cloud project;
 // the service is the current one.
 class CloudSync : public ::testing::Test {
@@ -149,12 +156,7 @@ TEST_F(CloudSync, ActualDatesReachTheirWorksInOneUndoStep) {
 TEST_F(CloudSync, ActualDatesOfABadReplyChangeNothing) {
   const QByteArray good = R"({"sourceId":1,"realStartTimeSecond":)" +
                           SyncNumber(SyncDaySeconds(1)) + R"(,"realFinishTimeSecond":0})";
-  struct Case {
-    const char* name;
-    QByteArray reply;
-    const char* text;
-  };
-  const Case cases[] = {
+  const RefusalCase cases[] = {
       {"not JSON", "<html>502</html>", kCloudSyncNoReplyText},
       {"cut off", R"({"code":0,"data":[)" + good, kCloudSyncNoReplyText},
       {"not an object", "[" + good + "]", kCloudSyncNoReplyText},
@@ -185,7 +187,7 @@ TEST_F(CloudSync, ActualDatesOfABadReplyChangeNothing) {
        kCloudSyncFieldTypeText},
       {"record not an object", R"({"code":0,"data":[)" + good + R"(,7]})", kCloudSyncFieldTypeText},
   };
-  for (const Case& c : cases) {
+  for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     service.reply = c.reply;
     ExpectRefused(&CPertDoc::SyncActualDatesFromSource, c.text);
@@ -261,12 +263,7 @@ TEST_F(CloudSync, FeedbacksBecomeTheWorksReportsInOneUndoStep) {
 
 TEST_F(CloudSync, FeedbacksOfABadReplyChangeNothing) {
   const QByteArray good = FeedbackRecord("1", 0, -1, 3, 1);
-  struct Case {
-    const char* name;
-    QByteArray reply;
-    const char* text;
-  };
-  const Case cases[] = {
+  const RefusalCase cases[] = {
       {"not JSON", "Service Unavailable", kCloudSyncNoReplyText},
       {"failed", R"({"status":"fail","data":{"feedbacks":[]}})", kCloudSyncRefusedText},
       {"status of no type", R"({"status":1,"data":{"feedbacks":[]}})", kCloudSyncRefusedText},
@@ -288,7 +285,7 @@ TEST_F(CloudSync, FeedbacksOfABadReplyChangeNothing) {
       {"finish before start", FeedbackReply({good, FeedbackRecord("2", 2, 1, -1, 3)}),
        kCloudSyncFieldTypeText},
   };
-  for (const Case& c : cases) {
+  for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     service.reply = c.reply;
     ExpectRefused(&CPertDoc::SyncFeedbacksFromServer, c.text);

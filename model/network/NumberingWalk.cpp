@@ -1,0 +1,360 @@
+// The numbering walk over plain arrays (the works list grouped by start node), run from the
+// start or taken up again where a deletion changed it.
+#include "model/network/NumberingWalk.h"
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <queue>
+#include <vector>
+
+#include "model/elements/PertDot.h"
+
+namespace network {
+namespace {
+
+// Highest node number the topological numbering gives to a further start node.
+constexpr int kMaxStartNodeNumber = 32768;
+
+using Counters = NumberingWalk::Counters;
+
+// The walk itself: from the node on top of the stack it follows the node's next work; the end
+// node of a work takes the next number when this was its last incoming work, and the walk goes
+// on from it. When the stack runs dry, the free start node (no incoming work) with the smallest
+// number starts it again.
+//
+// The walk swaps node numbers many times. Instead of rewriting every work at each swap, a
+// permutation tracks where each node stands. A swap only ever exchanges the next number to give
+// out with a node not yet numbered, so the numbers on the stack never move.
+class Walker {
+ public:
+  explicit Walker(NumberingWalk& walk)
+      : walk_(walk),
+        nodes_(walk.nodes),
+        works_(static_cast<int>(walk.start.size())),
+        isFree_(static_cast<size_t>(walk.nodes), 0) {
+    walk.idAt.resize(static_cast<size_t>(nodes_));
+    std::iota(walk.idAt.begin(), walk.idAt.end(), 0);
+    walk.numberOf = walk.idAt;
+  }
+
+  // The free start nodes among the numbers above `numbered`, as the counters say.
+  void FindFreeNodes(int numbered) {
+    for (int k = numbered + 1; k < nodes_; ++k)
+      if (Node(k).in_degree < 0) {
+        isFree_[static_cast<size_t>(k)] = 1;
+        freeHeap_.push(k);
+      }
+  }
+
+  // Takes the walk up just after number `last` was given out, with `stack` (bottom first).
+  void Resume(int last, std::vector<int> stack) {
+    last_ = last;
+    stack_ = std::move(stack);
+    lowWater_ = stack_.size();
+  }
+
+  // Walks until every node it reaches is numbered, or until `stop`, asked after every number
+  // given out, says the rest of the walk is known. True when stopped.
+  template <typename Stop>
+  bool Run(Stop&& stop) {
+    for (;;) {
+      while (!stack_.empty() && (stack_.size() > 1 || Node(stack_.back()).out_degree >= 1)) {
+        Counters& top = Node(stack_.back());
+        if (top.out_degree < 1) {
+          stack_.pop_back();
+          lowWater_ = std::min(lowWater_, stack_.size());
+          continue;
+        }
+        const int index = top.first_out_index;
+        ++top.first_out_index;
+        --top.out_degree;
+        if (index < 1 || index >= works_ || !walk_.present[static_cast<size_t>(index)]) continue;
+        walk_.numbersEnd[static_cast<size_t>(index)] = 0;
+        const int endId = walk_.end[static_cast<size_t>(index)];
+        if (endId < 1 || endId >= nodes_) continue;
+        Counters& endNode = Node(endId);
+        if (endNode.in_degree != 0) {
+          --endNode.in_degree;
+          continue;
+        }
+        // The last incoming work of the end node: it takes the next number. Every node is
+        // numbered once, so the numbers never run out; the check only guards the tables.
+        if (last_ + 1 >= nodes_) break;
+        ++last_;
+        SwapNumbers(last_, walk_.numberOf[static_cast<size_t>(endId)]);
+        stack_.push_back(endId);
+        walk_.numbersEnd[static_cast<size_t>(index)] = 1;
+        walk_.numbered[static_cast<size_t>(endId)] = 1;
+        if (stop(*this)) return true;
+      }
+      const int next = FindFree();
+      // The first start node is taken wherever it stands; further ones only up to the bound.
+      if (next < 0 || (last_ > 0 && next > kMaxStartNodeNumber) || last_ + 1 >= nodes_) break;
+      ++last_;
+      SwapNumbers(last_, next);
+      stack_.assign(1, walk_.idAt[static_cast<size_t>(last_)]);
+      lowWater_ = 0;
+      walk_.numbered[static_cast<size_t>(stack_.back())] = 1;
+      if (stop(*this)) return true;
+    }
+    return false;
+  }
+
+  Counters& Node(int id) { return walk_.counters[static_cast<size_t>(id)]; }
+  int Last() const { return last_; }
+  const std::vector<int>& Stack() const { return stack_; }
+  // The fewest nodes the stack held since the walk was taken up: those below never moved.
+  size_t LowWater() const { return lowWater_; }
+
+ private:
+  // FindFreeStartNode: the smallest free number, through a heap that may also hold numbers no
+  // longer free (passed over when they come up), since the walk moves a free number at almost
+  // every swap.
+  int FindFree() {
+    while (!freeHeap_.empty() && !isFree_[static_cast<size_t>(freeHeap_.top())]) freeHeap_.pop();
+    if (freeHeap_.empty()) return -1;
+    const int number = freeHeap_.top();
+    freeHeap_.pop();
+    isFree_[static_cast<size_t>(number)] = 0;
+    Node(walk_.idAt[static_cast<size_t>(number)]).in_degree = 0;
+    return number;
+  }
+
+  void SwapNumbers(int p, int q) {
+    if (p == q) return;
+    std::vector<int>& idAt = walk_.idAt;
+    const int a = idAt[static_cast<size_t>(p)];
+    const int b = idAt[static_cast<size_t>(q)];
+    idAt[static_cast<size_t>(p)] = b;
+    idAt[static_cast<size_t>(q)] = a;
+    walk_.numberOf[static_cast<size_t>(a)] = q;
+    walk_.numberOf[static_cast<size_t>(b)] = p;
+    char& freeP = isFree_[static_cast<size_t>(p)];
+    char& freeQ = isFree_[static_cast<size_t>(q)];
+    if (freeP != freeQ) {
+      std::swap(freeP, freeQ);
+      freeHeap_.push(freeP ? p : q);
+    }
+  }
+
+  NumberingWalk& walk_;
+  const int nodes_;
+  const int works_;
+  int last_ = 0;
+  std::vector<int> stack_;
+  size_t lowWater_ = 0;
+  std::vector<char> isFree_;
+  std::priority_queue<int, std::vector<int>, std::greater<int>> freeHeap_;
+};
+
+}  // namespace
+
+void StoreNodeCounters(const NumberingWalk& walk, const std::vector<CPertDot*>& byId) {
+  for (size_t k = 0; k < byId.size(); ++k) {
+    CPertDot* dot = byId[k];
+    const NumberingWalk::Counters& c = walk.counters[k];
+    dot->out_degree = c.out_degree;
+    dot->saved_out_degree = c.saved_out_degree;
+    dot->in_degree = c.in_degree;
+    dot->saved_in_degree = c.saved_in_degree;
+    dot->first_out_index = c.first_out_index;
+    dot->last_out_index = c.last_out_index;
+  }
+}
+
+void WalkGroupedWorks(NumberingWalk& walk, const std::vector<CPertDot*>& byId) {
+  const int nodes = walk.nodes;
+  const int works = static_cast<int>(walk.start.size());
+  const std::vector<int>& start = walk.start;
+  const std::vector<int>& end = walk.end;
+  const std::vector<char>& present = walk.present;
+
+  // PrepareNodeCounters(0): the counters of every node.
+  std::vector<Counters>& counters = walk.counters;
+  counters.resize(static_cast<size_t>(nodes));
+  for (int k = 0; k < nodes; ++k) {
+    const CPertDot* dot = byId[static_cast<size_t>(k)];
+    counters[static_cast<size_t>(k)] = {0, 0, -1, -1, dot->first_out_index, dot->last_out_index};
+  }
+  walk.numbersEnd.assign(static_cast<size_t>(works), 0);
+  walk.numbered.assign(static_cast<size_t>(nodes), 0);
+  auto node = [&counters](int id) -> Counters& { return counters[static_cast<size_t>(id)]; };
+  auto isNode = [nodes](int number) { return number >= 0 && number < nodes; };
+  for (int i = 1; i < works; ++i) {
+    if (!present[static_cast<size_t>(i)]) continue;
+    if (isNode(start[static_cast<size_t>(i)])) {
+      ++node(start[static_cast<size_t>(i)]).out_degree;
+      ++node(start[static_cast<size_t>(i)]).saved_out_degree;
+    }
+    if (isNode(end[static_cast<size_t>(i)])) {
+      ++node(end[static_cast<size_t>(i)]).in_degree;
+      ++node(end[static_cast<size_t>(i)]).saved_in_degree;
+    }
+  }
+  int previous = 0;
+  for (int i = 1; i < works; ++i) {
+    if (!present[static_cast<size_t>(i)]) continue;
+    const int s = start[static_cast<size_t>(i)];
+    if (s != previous && isNode(s)) {
+      node(s).first_out_index = i;
+      node(s).last_out_index = i + node(s).out_degree - 1;
+    }
+    previous = s;
+  }
+
+  Walker walker(walk);
+  walker.FindFreeNodes(0);
+  walker.Run([](const Walker&) { return false; });
+}
+
+// After a deletion only a stretch of the walk changes. Up to the first node the deletion
+// touches (the start node of the deleted work, or the first node with a work into its end
+// node), the walk does what it did. From the last node numbered before that, the walk is taken
+// up with the stack and counters the last walk had there, and runs until its state is the last
+// walk's own at the same number: the same nodes numbered (so every number above stands as it
+// was), the same stack with each node at the same next work (so the same works followed), and
+// the deleted work followed in the last walk (so nothing ahead differs). From there on both
+// walks go the same way: the rest of the last walk stands.
+bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& firstChanged,
+                         int& lastChanged) {
+  const int nodes = walk.nodes;
+  const int works = static_cast<int>(walk.start.size());
+  const std::vector<int>& start = walk.start;
+  const std::vector<int>& end = walk.end;
+  const bool merged = change.end == 0;
+  if (change.start < 1 || change.start >= nodes || change.end < 0 || change.end >= nodes ||
+      static_cast<int>(walk.numbersEnd.size()) != works)
+    return false;
+  NumberingWalk::Room& room = walk.room;
+  const auto fill = [nodes](std::vector<int>& list, int value) {
+    list.assign(static_cast<size_t>(nodes), value);
+    return list.data();
+  };
+
+  // Every node's run of works in the list, its counts, and the work that gave it its number in
+  // the last walk; a list not grouped, a work against the numbers, or a node numbered twice (a
+  // network the last walk did not number through) is walked from the start instead.
+  int* first = fill(room.first, -1);
+  int* outCount = fill(room.outCount, 0);
+  int* inCount = fill(room.inCount, 0);
+  int* numberedBy = fill(room.numberedBy, -1);
+  int firstIntoEnd = change.start;
+  for (int i = 1; i < works; ++i) {
+    const int s = start[static_cast<size_t>(i)];
+    const int e = end[static_cast<size_t>(i)];
+    if (!walk.present[static_cast<size_t>(i)] || s < 1 || e <= s || e >= nodes) return false;
+    if (s != start[static_cast<size_t>(i) - 1] || i == 1) {
+      if (first[static_cast<size_t>(s)] >= 0) return false;
+      first[static_cast<size_t>(s)] = i;
+    }
+    ++outCount[static_cast<size_t>(s)];
+    ++inCount[static_cast<size_t>(e)];
+    if (walk.numbersEnd[static_cast<size_t>(i)]) {
+      if (numberedBy[static_cast<size_t>(e)] >= 0) return false;
+      numberedBy[static_cast<size_t>(e)] = i;
+    }
+    if (e == change.end) firstIntoEnd = std::min(firstIntoEnd, s);
+  }
+  if (!merged && numberedBy[static_cast<size_t>(change.end)] >= 0) return false;
+
+  // The last walk's stack at every number: each node's parent (the start node of the work that
+  // numbered it; none for a start node) with the parent's next work then, and its depth.
+  int* parent = fill(room.parent, 0);
+  int* parentNext = fill(room.parentNext, 0);
+  int* depth = fill(room.depth, 0);
+  for (int v = 1; v < nodes; ++v) {
+    const int by = numberedBy[static_cast<size_t>(v)];
+    if (!merged && v == change.end) {
+      parent[static_cast<size_t>(v)] = change.start;
+      parentNext[static_cast<size_t>(v)] = change.index;  // where the deleted work stood
+    } else if (by >= 0) {
+      parent[static_cast<size_t>(v)] = start[static_cast<size_t>(by)];
+      parentNext[static_cast<size_t>(v)] = by + 1;
+    }
+    const int p = parent[static_cast<size_t>(v)];
+    depth[static_cast<size_t>(v)] = p > 0 ? depth[static_cast<size_t>(p)] + 1 : 0;
+  }
+
+  // The walk's state just after it gave out number `resumeAt`: numbers 1..resumeAt given as
+  // they stand, the stack the chain of parents, a node below the top at the work after the one
+  // that numbered the node above it.
+  const int resumeAt = firstIntoEnd - 1;
+  std::vector<int> stack;
+  for (int v = resumeAt; v > 0; v = parent[static_cast<size_t>(v)]) stack.push_back(v);
+  std::reverse(stack.begin(), stack.end());
+  int* next = fill(room.next, -1);  // stack nodes' next work
+  for (size_t d = 0; d < stack.size(); ++d)
+    next[static_cast<size_t>(stack[d])] = d + 1 < stack.size()
+                                              ? parentNext[static_cast<size_t>(stack[d + 1])]
+                                              : first[static_cast<size_t>(stack[d])];
+  // Incoming works not followed yet: those from nodes above resumeAt and the stack's rest.
+  int* waiting = fill(room.waiting, 0);
+  for (int i = 1; i < works; ++i) {
+    const int s = start[static_cast<size_t>(i)];
+    if (s > resumeAt || (next[static_cast<size_t>(s)] >= 0 && i >= next[static_cast<size_t>(s)]))
+      ++waiting[static_cast<size_t>(end[static_cast<size_t>(i)])];
+  }
+  walk.counters.resize(static_cast<size_t>(nodes));
+  walk.numbered.assign(static_cast<size_t>(nodes), 0);
+  for (int v = 0; v < nodes; ++v) {
+    const int count = outCount[static_cast<size_t>(v)];
+    const int from = first[static_cast<size_t>(v)];
+    Counters& c = walk.counters[static_cast<size_t>(v)];
+    c = {count,
+         count,
+         inCount[static_cast<size_t>(v)] - 1,
+         inCount[static_cast<size_t>(v)] - 1,
+         from,
+         from + count - 1};
+    if (v > resumeAt) {
+      c.in_degree = waiting[static_cast<size_t>(v)] - 1;
+    } else {
+      walk.numbered[static_cast<size_t>(v)] = 1;
+      c.in_degree = 0;
+      const int at = next[static_cast<size_t>(v)];
+      c.out_degree = at < 0 ? 0 : std::max(0, from + count - at);
+      if (at >= 0) c.first_out_index = at;
+    }
+  }
+
+  Walker walker(walk);
+  walker.FindFreeNodes(resumeAt);
+  walker.Resume(resumeAt, stack);
+  int highest = resumeAt;  // the highest old number given out
+  const auto sameAsLastWalk = [&](Walker& w) {
+    const int last = w.Last();
+    const std::vector<int>& now = w.Stack();
+    highest = std::max(highest, now.back());
+    if (highest != last || change.start > last) return false;
+    if (static_cast<int>(now.size()) != depth[static_cast<size_t>(last)] + 1) return false;
+    // Down the stack against the last walk's chain of parents from `last`; below the low water
+    // mark less one nothing moved since the walk was taken up, so one node alike says the rest.
+    const int low = static_cast<int>(w.LowWater()) - 1;
+    int child = 0;
+    int u = last;
+    for (int d = static_cast<int>(now.size()) - 1; d >= 0; --d) {
+      if (now[static_cast<size_t>(d)] != u) return false;
+      if (child > 0 && w.Node(u).first_out_index != parentNext[static_cast<size_t>(child)])
+        return false;
+      // The changed node on the stack: the last walk must have followed the deleted work; a
+      // node that took another's works must be done with them all.
+      if (u == change.start &&
+          (child == 0 || merged ||
+           (child != change.end && parentNext[static_cast<size_t>(child)] <= change.index)))
+        return false;
+      if (d < low) return true;
+      child = u;
+      u = parent[static_cast<size_t>(u)];
+    }
+    return true;
+  };
+  if (!walker.Run(sameAsLastWalk)) {
+    if (walker.Last() != nodes - 1) return false;
+  }
+  firstChanged = resumeAt + 1;
+  lastChanged = walker.Last();
+  return true;
+}
+
+}  // namespace network

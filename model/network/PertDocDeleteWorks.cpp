@@ -54,7 +54,12 @@ class WorkDeletion {
  private:
   int Works() const { return static_cast<int>(work_.size()); }
   int Nodes() const { return static_cast<int>(doc_.dots.size()); }
-  int IndexOf(const CPertJob* work) const;
+  // The work's place in the list, looked for outward from where it was last seen.
+  int IndexOf(const CPertJob* work);
+  // Whether a virtual work may be left without a real work on its open side: a node without
+  // incoming works whose works are all virtual, or one without outgoing works entered only by
+  // virtual works.
+  bool AnyOpenVirtualNode() const;
   // CPertDoc::DeleteWork(index, merge) on the arrays; false when a merge cannot be made and
   // nothing is deleted.
   bool Step(int index, bool mergeMode = false);
@@ -80,6 +85,10 @@ class WorkDeletion {
   // The node numbers and the order of the list are the numbering walk's result for the network
   // as it stands (so that a deletion that leaves the walk alone needs none).
   bool walkValid_ = false;
+  // The works of every start node stand together in the list (so it stays while works only
+  // leave it).
+  bool grouped_ = false;
+  std::unordered_map<const CPertJob*, int> seenAt_;
   std::vector<CPertJob*> gone_;
   std::unordered_set<const CPertJob*> pending_;
   std::unordered_set<const CPertWork*> shown_;
@@ -127,16 +136,37 @@ bool WorkDeletion::Load(const std::vector<CPertJob*>& doomed) {
     }
   }
   for (const CPertJob* work : doomed) pending_.insert(work);
+  seenAt_.reserve(doomed.size());
+  for (size_t i = 1; i < works; ++i)
+    if (pending_.count(work_[i])) seenAt_.emplace(work_[i], static_cast<int>(i));
   for (const CPertGroupShow* show : doc_.group_shows)
     if (show)
       for (const CPertWork* work : show->works) shown_.insert(work);
   return true;
 }
 
-int WorkDeletion::IndexOf(const CPertJob* work) const {
-  for (int i = 1; i < Works(); ++i)
-    if (work_[static_cast<size_t>(i)] == work) return i;
+int WorkDeletion::IndexOf(const CPertJob* work) {
+  // The list only shifts a little between two deletions, most often down by those deleted.
+  const auto seen = seenAt_.find(work);
+  const int n = Works();
+  const int hint = seen == seenAt_.end() ? 1 : std::clamp(seen->second, 1, std::max(1, n - 1));
+  for (int d = 0; hint - d >= 1 || hint + d < n; ++d) {
+    for (const int i : {hint - d, hint + d}) {
+      if (i < 1 || i >= n || work_[static_cast<size_t>(i)] != work) continue;
+      if (seen != seenAt_.end()) seen->second = i;
+      return i;
+    }
+  }
   return -1;
+}
+
+bool WorkDeletion::AnyOpenVirtualNode() const {
+  for (int k = 1; k < Nodes(); ++k) {
+    const auto K = static_cast<size_t>(k);
+    if (in_[K] == 0 && realOut_[K] == 0 && out_[K] > 0) return true;
+    if (out_[K] == 0 && realIn_[K] == 0 && in_[K] > 0) return true;
+  }
+  return false;
 }
 
 // Every node number above `above` goes down by one in every work but the one at `skip`, and the
@@ -209,6 +239,7 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
   const auto E = static_cast<size_t>(e);
   const bool real = !IsVirtual(work);
   bool valid = walkValid_;
+  const bool wasGrouped = grouped_;
   // A merge leaves the walk as it was when the start node then takes, in place of the work,
   // the end node's works in their order: the works the walk would go on to.
   std::vector<CPertJob*> mergedOrder;
@@ -258,6 +289,8 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
     DropNumber(e, index);
     DropNumber(s < e ? s : s - 1, index);
   } else if (merge) {
+    // The end node's works join the start node's elsewhere in the list until regrouped.
+    grouped_ = false;
     for (int i = 1; i < Works(); ++i) {
       if (i == index) continue;
       if (from_[static_cast<size_t>(i)] == e) from_[static_cast<size_t>(i)] = s;
@@ -276,7 +309,7 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
   walkValid_ = valid;
 
   bool cascaded = false;
-  if (real) {
+  if (real && AnyOpenVirtualNode()) {
     // Virtual works left without a real work on their open side go as well.
     for (int j = Works() - 1; j >= 1; --j) {
       if (j >= Works()) continue;
@@ -291,8 +324,12 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
     }
   }
 
+  // In a grouped list a deletion that joins no nodes leaves the works of `s` together; only
+  // a run at the end of the list is moved to the front.
   bool regrouped = false;
-  const bool regroupKept = GroupByStartNode(s, &regrouped);
+  const bool regroupKept = (grouped_ && !merge && from_[static_cast<size_t>(Works()) - 1] != s) ||
+                           GroupByStartNode(s, &regrouped);
+  if (merge) grouped_ = wasGrouped;
   if (mergeAwaited && !cascaded) {
     std::vector<CPertJob*> order;
     for (int i = 1; i < Works(); ++i)
@@ -509,6 +546,11 @@ void WorkDeletion::Walk() {
   // not taken as the result of the next one.
   walkValid_ = std::all_of(walk.numbered.begin() + 1, walk.numbered.end(),
                            [](char numbered) { return numbered != 0; });
+  grouped_ = true;
+  // Where every work still to delete stands now.
+  for (int i = 1; i < Works(); ++i)
+    if (const auto seen = seenAt_.find(work_[static_cast<size_t>(i)]); seen != seenAt_.end())
+      seen->second = i;
 }
 
 // The walk taken up after a deletion (network::ResumeNumberingWalk): only the numbers it

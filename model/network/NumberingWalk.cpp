@@ -208,14 +208,15 @@ void WalkGroupedWorks(NumberingWalk& walk, const std::vector<CPertDot*>& byId) {
   walker.Run([](const Walker&) { return false; });
 }
 
-// After a deletion only a stretch of the walk changes. Up to the first node the deletion
-// touches (the start node of the deleted work, or the first node with a work into its end
-// node), the walk does what it did. From the last node numbered before that, the walk is taken
-// up with the stack and counters the last walk had there, and runs until its state is the last
-// walk's own at the same number: the same nodes numbered (so every number above stands as it
-// was), the same stack with each node at the same next work (so the same works followed), and
-// the deleted work followed in the last walk (so nothing ahead differs). From there on both
-// walks go the same way: the rest of the last walk stands.
+// After a deletion only a stretch of the walk changes. Up to the deleted work's start node the
+// walk does what it did (unless the deleted work's end node, entered by fewer works now, takes
+// its number before: then up to the first node with a work into it). From the last node
+// numbered before that, the walk is taken up with the stack and counters the last walk had
+// there, and runs until its state is the last walk's own at the same number: the same nodes
+// numbered (so every number above stands as it was), the same stack with each node at the same
+// next work (so the same works followed), and the deleted work followed in the last walk (so
+// nothing ahead differs). From there on both walks go the same way: the rest of the last walk
+// stands.
 bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& firstChanged,
                          int& lastChanged) {
   const int nodes = walk.nodes;
@@ -224,98 +225,90 @@ bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& fir
   const std::vector<int>& end = walk.end;
   const bool merged = change.end == 0;
   if (change.start < 1 || change.start >= nodes || change.end < 0 || change.end >= nodes ||
-      static_cast<int>(walk.numbersEnd.size()) != works)
+      static_cast<int>(walk.numbersEnd.size()) != works || works < 2)
     return false;
   NumberingWalk::Room& room = walk.room;
   const auto fill = [nodes](std::vector<int>& list, int value) {
     list.assign(static_cast<size_t>(nodes), value);
     return list.data();
   };
-
-  // Every node's run of works in the list, its counts, and the work that gave it its number in
-  // the last walk; a list not grouped, a work against the numbers, or a node numbered twice (a
-  // network the last walk did not number through) is walked from the start instead.
   int* first = fill(room.first, -1);
   int* outCount = fill(room.outCount, 0);
   int* inCount = fill(room.inCount, 0);
   int* numberedBy = fill(room.numberedBy, -1);
+  int* waiting = fill(room.waiting, 0);  // incoming works not followed yet
+
+  // Every node's run of works in the list, its counts, the work that gave it its number in the
+  // last walk, and the works into it from nodes above `resumeAt`; a list not grouped, a work
+  // against the numbers, or a node numbered twice (a network the last walk did not number
+  // through) is walked from the start instead.
+  int resumeAt = change.start - 1;
   int firstIntoEnd = change.start;
   for (int i = 1; i < works; ++i) {
     const int s = start[static_cast<size_t>(i)];
     const int e = end[static_cast<size_t>(i)];
-    if (!walk.present[static_cast<size_t>(i)] || s < 1 || e <= s || e >= nodes) return false;
+    if (s < 1 || e <= s || e >= nodes) return false;
     if (s != start[static_cast<size_t>(i) - 1] || i == 1) {
-      if (first[static_cast<size_t>(s)] >= 0) return false;
-      first[static_cast<size_t>(s)] = i;
+      if (first[s] >= 0) return false;
+      first[s] = i;
     }
-    ++outCount[static_cast<size_t>(s)];
-    ++inCount[static_cast<size_t>(e)];
+    ++outCount[s];
+    ++inCount[e];
     if (walk.numbersEnd[static_cast<size_t>(i)]) {
-      if (numberedBy[static_cast<size_t>(e)] >= 0) return false;
-      numberedBy[static_cast<size_t>(e)] = i;
+      if (numberedBy[e] >= 0) return false;
+      numberedBy[e] = i;
     }
+    if (s > resumeAt) ++waiting[e];
     if (e == change.end) firstIntoEnd = std::min(firstIntoEnd, s);
   }
-  if (!merged && numberedBy[static_cast<size_t>(change.end)] >= 0) return false;
+  if (!merged && numberedBy[change.end] >= 0) return false;
 
-  // The last walk's stack at every number: each node's parent (the start node of the work that
-  // numbered it; none for a start node) with the parent's next work then, and its depth.
-  int* parent = fill(room.parent, 0);
-  int* parentNext = fill(room.parentNext, 0);
-  int* depth = fill(room.depth, 0);
-  for (int v = 1; v < nodes; ++v) {
-    const int by = numberedBy[static_cast<size_t>(v)];
-    if (!merged && v == change.end) {
-      parent[static_cast<size_t>(v)] = change.start;
-      parentNext[static_cast<size_t>(v)] = change.index;  // where the deleted work stood
-    } else if (by >= 0) {
-      parent[static_cast<size_t>(v)] = start[static_cast<size_t>(by)];
-      parentNext[static_cast<size_t>(v)] = by + 1;
-    }
-    const int p = parent[static_cast<size_t>(v)];
-    depth[static_cast<size_t>(v)] = p > 0 ? depth[static_cast<size_t>(p)] + 1 : 0;
-  }
-
+  // The last walk's stack at any number is the chain of parents: the start node of the work
+  // that numbered a node (none for a start node), at the work after that one.
+  const auto parentOf = [&](int v) {
+    if (!merged && v == change.end) return change.start;
+    return numberedBy[v] >= 0 ? start[static_cast<size_t>(numberedBy[v])] : 0;
+  };
+  const auto nextAfter = [&](int v) {
+    return !merged && v == change.end ? change.index : numberedBy[v] + 1;
+  };
   // The walk's state just after it gave out number `resumeAt`: numbers 1..resumeAt given as
-  // they stand, the stack the chain of parents, a node below the top at the work after the one
-  // that numbered the node above it.
-  const int resumeAt = firstIntoEnd - 1;
+  // they stand, the stack with the top node's works all ahead.
   std::vector<int> stack;
-  for (int v = resumeAt; v > 0; v = parent[static_cast<size_t>(v)]) stack.push_back(v);
-  std::reverse(stack.begin(), stack.end());
-  int* next = fill(room.next, -1);  // stack nodes' next work
-  for (size_t d = 0; d < stack.size(); ++d)
-    next[static_cast<size_t>(stack[d])] = d + 1 < stack.size()
-                                              ? parentNext[static_cast<size_t>(stack[d + 1])]
-                                              : first[static_cast<size_t>(stack[d])];
-  // Incoming works not followed yet: those from nodes above resumeAt and the stack's rest.
-  int* waiting = fill(room.waiting, 0);
-  for (int i = 1; i < works; ++i) {
-    const int s = start[static_cast<size_t>(i)];
-    if (s > resumeAt || (next[static_cast<size_t>(s)] >= 0 && i >= next[static_cast<size_t>(s)]))
-      ++waiting[static_cast<size_t>(end[static_cast<size_t>(i)])];
-  }
-  walk.counters.resize(static_cast<size_t>(nodes));
-  walk.numbered.assign(static_cast<size_t>(nodes), 0);
-  for (int v = 0; v < nodes; ++v) {
-    const int count = outCount[static_cast<size_t>(v)];
-    const int from = first[static_cast<size_t>(v)];
-    Counters& c = walk.counters[static_cast<size_t>(v)];
-    c = {count,
-         count,
-         inCount[static_cast<size_t>(v)] - 1,
-         inCount[static_cast<size_t>(v)] - 1,
-         from,
-         from + count - 1};
-    if (v > resumeAt) {
-      c.in_degree = waiting[static_cast<size_t>(v)] - 1;
-    } else {
-      walk.numbered[static_cast<size_t>(v)] = 1;
-      c.in_degree = 0;
-      const int at = next[static_cast<size_t>(v)];
-      c.out_degree = at < 0 ? 0 : std::max(0, from + count - at);
-      if (at >= 0) c.first_out_index = at;
+  const auto takeStack = [&] {
+    stack.clear();
+    for (int v = resumeAt; v > 0; v = parentOf(v)) stack.push_back(v);
+    std::reverse(stack.begin(), stack.end());
+    for (size_t d = 0; d < stack.size(); ++d) {
+      const int u = stack[d];
+      const int at = d + 1 < stack.size() ? nextAfter(stack[d + 1]) : first[u];
+      for (int i = std::max(at, 1); i < first[u] + outCount[u]; ++i)
+        ++waiting[end[static_cast<size_t>(i)]];
     }
+  };
+  takeStack();
+  // Every other work into the end node followed before: it takes its number earlier.
+  if (!merged && waiting[change.end] == 0) {
+    resumeAt = firstIntoEnd - 1;
+    std::fill(room.waiting.begin(), room.waiting.end(), 0);
+    for (int i = 1; i < works; ++i)
+      if (start[static_cast<size_t>(i)] > resumeAt) ++waiting[end[static_cast<size_t>(i)]];
+    takeStack();
+  }
+
+  // The counters as the walk left them there; the nodes below resumeAt off the stack are done
+  // and never read again.
+  walk.counters.resize(static_cast<size_t>(nodes));
+  walk.numbered.resize(static_cast<size_t>(nodes));
+  const auto counters = [&](int v) -> Counters& { return walk.counters[static_cast<size_t>(v)]; };
+  for (int v = resumeAt + 1; v < nodes; ++v)
+    counters(v) = {outCount[v],    outCount[v], waiting[v] - 1,
+                   inCount[v] - 1, first[v],    first[v] + outCount[v] - 1};
+  for (size_t d = 0; d < stack.size(); ++d) {
+    const int u = stack[d];
+    const int at = d + 1 < stack.size() ? nextAfter(stack[d + 1]) : first[u];
+    const int stop = first[u] + outCount[u];
+    counters(u) = {std::max(0, stop - at), outCount[u], 0, inCount[u] - 1, at, stop - 1};
   }
 
   Walker walker(walk);
@@ -327,31 +320,26 @@ bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& fir
     const std::vector<int>& now = w.Stack();
     highest = std::max(highest, now.back());
     if (highest != last || change.start > last) return false;
-    if (static_cast<int>(now.size()) != depth[static_cast<size_t>(last)] + 1) return false;
     // Down the stack against the last walk's chain of parents from `last`; below the low water
     // mark less one nothing moved since the walk was taken up, so one node alike says the rest.
     const int low = static_cast<int>(w.LowWater()) - 1;
     int child = 0;
     int u = last;
-    for (int d = static_cast<int>(now.size()) - 1; d >= 0; --d) {
+    for (int d = static_cast<int>(now.size()) - 1;; --d) {
+      if (d < 0 || u == 0) return d < 0 && u == 0;
       if (now[static_cast<size_t>(d)] != u) return false;
-      if (child > 0 && w.Node(u).first_out_index != parentNext[static_cast<size_t>(child)])
-        return false;
+      if (child > 0 && w.Node(u).first_out_index != nextAfter(child)) return false;
       // The changed node on the stack: the last walk must have followed the deleted work; a
       // node that took another's works must be done with them all.
       if (u == change.start &&
-          (child == 0 || merged ||
-           (child != change.end && parentNext[static_cast<size_t>(child)] <= change.index)))
+          (child == 0 || merged || (child != change.end && nextAfter(child) <= change.index)))
         return false;
       if (d < low) return true;
       child = u;
-      u = parent[static_cast<size_t>(u)];
+      u = parentOf(u);
     }
-    return true;
   };
-  if (!walker.Run(sameAsLastWalk)) {
-    if (walker.Last() != nodes - 1) return false;
-  }
+  if (!walker.Run(sameAsLastWalk) && walker.Last() != nodes - 1) return false;
   firstChanged = resumeAt + 1;
   lastChanged = walker.Last();
   return true;

@@ -32,7 +32,7 @@ struct NumberingWalk {
 
   // The room of a walk taken up (ResumeNumberingWalk), kept from one to the next.
   struct Room {
-    std::vector<int> first, outCount, inCount, numberedBy, parent, parentNext, depth, next, waiting;
+    std::vector<int> first, outCount, inCount, numberedBy, waiting;
   } room;
 };
 

@@ -227,16 +227,14 @@ bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& fir
   if (change.start < 1 || change.start >= nodes || change.end < 0 || change.end >= nodes ||
       static_cast<int>(walk.numbersEnd.size()) != works || works < 2)
     return false;
-  NumberingWalk::Room& room = walk.room;
-  const auto fill = [nodes](std::vector<int>& list, int value) {
-    list.assign(static_cast<size_t>(nodes), value);
-    return list.data();
+  // What the walk is taken up with, node by node (one place each, as the sweep below reaches
+  // the nodes in no order): the node's run of works in the list, the work that gave it its
+  // number in the last walk, and its incoming works not followed yet.
+  std::vector<NumberingWalk::Tally>& tally = walk.tally;
+  tally.assign(static_cast<size_t>(nodes), {});
+  const auto at = [&tally](int v) -> NumberingWalk::Tally& {
+    return tally[static_cast<size_t>(v)];
   };
-  int* first = fill(room.first, -1);
-  int* outCount = fill(room.outCount, 0);
-  int* inCount = fill(room.inCount, 0);
-  int* numberedBy = fill(room.numberedBy, -1);
-  int* waiting = fill(room.waiting, 0);  // incoming works not followed yet
 
   // Every node's run of works in the list, its counts, the work that gave it its number in the
   // last walk, and the works into it from nodes above `resumeAt`; a list not grouped, a work
@@ -244,33 +242,37 @@ bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& fir
   // through) is walked from the start instead.
   int resumeAt = change.start - 1;
   int firstIntoEnd = change.start;
+  NumberingWalk::Tally* run = nullptr;
   for (int i = 1; i < works; ++i) {
     const int s = start[static_cast<size_t>(i)];
     const int e = end[static_cast<size_t>(i)];
     if (s < 1 || e <= s || e >= nodes) return false;
-    if (s != start[static_cast<size_t>(i) - 1] || i == 1) {
-      if (first[s] >= 0) return false;
-      first[s] = i;
+    if (i == 1 || s != start[static_cast<size_t>(i) - 1]) {
+      if (run) run->stop = i;
+      run = &at(s);
+      if (run->first >= 0) return false;
+      run->first = i;
     }
-    ++outCount[s];
-    ++inCount[e];
+    NumberingWalk::Tally& entered = at(e);
     if (walk.numbersEnd[static_cast<size_t>(i)]) {
-      if (numberedBy[e] >= 0) return false;
-      numberedBy[e] = i;
+      if (entered.numberedBy >= 0) return false;
+      entered.numberedBy = i;
     }
-    if (s > resumeAt) ++waiting[e];
+    if (s > resumeAt) ++entered.waiting;
     if (e == change.end) firstIntoEnd = std::min(firstIntoEnd, s);
   }
-  if (!merged && numberedBy[change.end] >= 0) return false;
+  run->stop = works;
+  if (!merged && at(change.end).numberedBy >= 0) return false;
 
   // The last walk's stack at any number is the chain of parents: the start node of the work
   // that numbered a node (none for a start node), at the work after that one.
   const auto parentOf = [&](int v) {
     if (!merged && v == change.end) return change.start;
-    return numberedBy[v] >= 0 ? start[static_cast<size_t>(numberedBy[v])] : 0;
+    const int by = at(v).numberedBy;
+    return by >= 0 ? start[static_cast<size_t>(by)] : 0;
   };
   const auto nextAfter = [&](int v) {
-    return !merged && v == change.end ? change.index : numberedBy[v] + 1;
+    return !merged && v == change.end ? change.index : at(v).numberedBy + 1;
   };
   // The walk's state just after it gave out number `resumeAt`: numbers 1..resumeAt given as
   // they stand, the stack with the top node's works all ahead.
@@ -280,19 +282,18 @@ bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& fir
     for (int v = resumeAt; v > 0; v = parentOf(v)) stack.push_back(v);
     std::reverse(stack.begin(), stack.end());
     for (size_t d = 0; d < stack.size(); ++d) {
-      const int u = stack[d];
-      const int at = d + 1 < stack.size() ? nextAfter(stack[d + 1]) : first[u];
-      for (int i = std::max(at, 1); i < first[u] + outCount[u]; ++i)
-        ++waiting[end[static_cast<size_t>(i)]];
+      const NumberingWalk::Tally& u = at(stack[d]);
+      for (int i = d + 1 < stack.size() ? nextAfter(stack[d + 1]) : u.first; i < u.stop; ++i)
+        ++at(end[static_cast<size_t>(i)]).waiting;
     }
   };
   takeStack();
   // Every other work into the end node followed before: it takes its number earlier.
-  if (!merged && waiting[change.end] == 0) {
+  if (!merged && at(change.end).waiting == 0) {
     resumeAt = firstIntoEnd - 1;
-    std::fill(room.waiting.begin(), room.waiting.end(), 0);
+    for (NumberingWalk::Tally& t : tally) t.waiting = 0;
     for (int i = 1; i < works; ++i)
-      if (start[static_cast<size_t>(i)] > resumeAt) ++waiting[end[static_cast<size_t>(i)]];
+      if (start[static_cast<size_t>(i)] > resumeAt) ++at(end[static_cast<size_t>(i)]).waiting;
     takeStack();
   }
 
@@ -301,14 +302,15 @@ bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& fir
   walk.counters.resize(static_cast<size_t>(nodes));
   walk.numbered.resize(static_cast<size_t>(nodes));
   const auto counters = [&](int v) -> Counters& { return walk.counters[static_cast<size_t>(v)]; };
-  for (int v = resumeAt + 1; v < nodes; ++v)
-    counters(v) = {outCount[v],    outCount[v], waiting[v] - 1,
-                   inCount[v] - 1, first[v],    first[v] + outCount[v] - 1};
+  for (int v = resumeAt + 1; v < nodes; ++v) {
+    const NumberingWalk::Tally& t = at(v);
+    const int count = t.stop - t.first;
+    counters(v) = {count, count, t.waiting - 1, t.waiting - 1, t.first, t.stop - 1};
+  }
   for (size_t d = 0; d < stack.size(); ++d) {
-    const int u = stack[d];
-    const int at = d + 1 < stack.size() ? nextAfter(stack[d + 1]) : first[u];
-    const int stop = first[u] + outCount[u];
-    counters(u) = {std::max(0, stop - at), outCount[u], 0, inCount[u] - 1, at, stop - 1};
+    const NumberingWalk::Tally& t = at(stack[d]);
+    const int next = d + 1 < stack.size() ? nextAfter(stack[d + 1]) : t.first;
+    counters(stack[d]) = {t.stop - next, t.stop - t.first, 0, 0, next, t.stop - 1};
   }
 
   Walker walker(walk);

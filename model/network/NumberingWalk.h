@@ -30,10 +30,13 @@ struct NumberingWalk {
   std::vector<Counters> counters;
   std::vector<char> numbersEnd, numbered;
 
-  // The room of a walk taken up (ResumeNumberingWalk), kept from one to the next.
-  struct Room {
-    std::vector<int> first, outCount, inCount, numberedBy, waiting;
-  } room;
+  // The room of a walk taken up (ResumeNumberingWalk), kept from one to the next: by node, its
+  // works' range in the list (first..stop-1, empty while first is -1), the work that numbered
+  // it, and its incoming works still to follow.
+  struct Tally {
+    int first = -1, stop = -1, numberedBy = -1, waiting = 0;
+  };
+  std::vector<Tally> tally;
 };
 
 // Runs the numbering on `walk`; `byId` holds the node objects by old number, whose outgoing

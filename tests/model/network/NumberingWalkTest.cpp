@@ -201,8 +201,9 @@ int CheckDeletions(unsigned seed, const Shape& shape) {
 }
 
 TEST(NumberingWalk, TakenUpAfterADeletionEqualsTheWholeWalk) {
-  const std::vector<Shape> shapes{
-      {12, 1, 3, 6}, {40, 3, 4, 30}, {60, 1, 2, 10}, {80, 6, 6, 120}, {200, 4, 8, 150}};
+  const std::vector<Shape> shapes{{12, 1, 3, 6},   {40, 3, 4, 30},   {60, 1, 2, 10},
+                                  {80, 6, 6, 120}, {200, 4, 8, 150}, {60, 20, 3, 30},
+                                  {100, 40, 2, 50}};
   int resumed = 0;
   for (const Shape& shape : shapes)
     for (unsigned seed = 1; seed <= 8; ++seed) {

@@ -45,7 +45,17 @@ Network RandomNetwork(std::mt19937& rng, int nodes, int starts, int reach, int e
   return net;
 }
 
-// The whole walk on `net` as it stands.
+// The walk's input: `net` as it stands.
+network::NumberingWalk WalkOn(const Network& net) {
+  network::NumberingWalk walk;
+  walk.nodes = net.nodes;
+  walk.start = net.start;
+  walk.end = net.end;
+  walk.present.assign(net.start.size(), 1);
+  walk.present[0] = 0;
+  return walk;
+}
+
 network::NumberingWalk WholeWalk(const Network& net) {
   std::vector<std::unique_ptr<CPertDot>> dots;
   std::vector<CPertDot*> byId;
@@ -53,14 +63,15 @@ network::NumberingWalk WholeWalk(const Network& net) {
     dots.push_back(std::make_unique<CPertDot>());
     byId.push_back(dots.back().get());
   }
-  network::NumberingWalk walk;
-  walk.nodes = net.nodes;
-  walk.start = net.start;
-  walk.end = net.end;
-  walk.present.assign(net.start.size(), 1);
-  walk.present[0] = 0;
+  network::NumberingWalk walk = WalkOn(net);
   network::RunNumberingWalk(walk, byId);
   return walk;
+}
+
+std::vector<int> Identity(size_t size) {
+  std::vector<int> same(size);
+  std::iota(same.begin(), same.end(), 0);
+  return same;
 }
 
 // The network renumbered and reordered as the walk leaves it.
@@ -160,25 +171,13 @@ int CheckDeletions(unsigned seed, const Shape& shape) {
       Erase(net, index);
 
     const network::NumberingWalk whole = WholeWalk(net);
-    EXPECT_EQ(whole.order,
-              [&] {
-                std::vector<int> same(net.start.size());
-                std::iota(same.begin(), same.end(), 0);
-                return same;
-              }())
-        << "seed " << seed << " step " << step;
+    EXPECT_EQ(whole.order, Identity(net.start.size())) << "seed " << seed << " step " << step;
     if (!numbering && !merge) {
-      std::vector<int> same(static_cast<size_t>(net.nodes));
-      std::iota(same.begin(), same.end(), 0);
-      EXPECT_EQ(whole.idAt, same) << "seed " << seed << " step " << step;
+      EXPECT_EQ(whole.idAt, Identity(static_cast<size_t>(net.nodes)))
+          << "seed " << seed << " step " << step;
       EXPECT_EQ(whole.numbersEnd, net.numbersEnd) << "seed " << seed << " step " << step;
     } else {
-      network::NumberingWalk walk;
-      walk.nodes = net.nodes;
-      walk.start = net.start;
-      walk.end = net.end;
-      walk.present.assign(net.start.size(), 1);
-      walk.present[0] = 0;
+      network::NumberingWalk walk = WalkOn(net);
       walk.numbersEnd = net.numbersEnd;
       int lo = 0;
       int hi = 0;

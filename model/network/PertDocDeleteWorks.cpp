@@ -548,7 +548,7 @@ void WorkDeletion::Walk() {
                            [](char numbered) { return numbered != 0; });
   grouped_ = true;
   // Where every work still to delete stands now.
-  for (int i = 1; i < Works(); ++i)
+  for (int i = 1; i < Works() && !seenAt_.empty(); ++i)
     if (const auto seen = seenAt_.find(work_[static_cast<size_t>(i)]); seen != seenAt_.end())
       seen->second = i;
 }

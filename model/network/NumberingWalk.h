@@ -29,11 +29,42 @@ struct NumberingWalk {
   std::vector<int> order, idAt, numberOf;
   std::vector<Counters> counters;
   std::vector<char> numbersEnd, numbered;
+
+  // The room of a walk taken up (ResumeNumberingWalk), kept from one to the next: by node, its
+  // works' range in the list (first..stop-1, empty while first is -1), the work that numbered
+  // it, and its incoming works still to follow.
+  struct Tally {
+    int first = -1, stop = -1, numberedBy = -1, waiting = 0;
+  };
+  std::vector<Tally> tally;
 };
 
 // Runs the numbering on `walk`; `byId` holds the node objects by old number, whose outgoing
 // index range a node without outgoing works keeps.
 void RunNumberingWalk(NumberingWalk& walk, const std::vector<CPertDot*>& byId);
+// The same on a works list already grouped by start node (`order` is left alone).
+void WalkGroupedWorks(NumberingWalk& walk, const std::vector<CPertDot*>& byId);
+
+// A work deleted from a network whose node numbers and `numbersEnd` are the walk's own result
+// (every node numbered, every work from a lower number to a higher one): its start node, the
+// list index it stood at (where the work after it stands now) and its end node, which it gave
+// its number and which other works still enter; or end 0 when its end node, entered by nothing
+// else, joined its start node (the node's works now the start node's, the numbers above it one
+// lower).
+struct WalkChange {
+  int start = 0;
+  int index = 0;
+  int end = 0;
+};
+
+// The walk on `walk`'s arrays (the network after the change, the list grouped by start node,
+// every entry but 0 present) taken up where the change can first alter it and left where it
+// comes back to the last walk's course. Fills `idAt`, `numberOf` and `numbersEnd` as the whole
+// walk would (the numbers outside firstChanged..lastChanged stay as they are); the counters are
+// only the walk's scratch. False when the arrays are not as required or the walk leaves nodes
+// without a number: then only a whole walk gives the result.
+bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& firstChanged,
+                         int& lastChanged);
 
 // Writes the counters the walk worked out into the node objects, `byId` as given to the walk.
 void StoreNodeCounters(const NumberingWalk& walk, const std::vector<CPertDot*>& byId);

@@ -10,8 +10,10 @@
 // the document's own) only where it can change a number: after a deletion that leaves the walk
 // of the numbering before it as it was (the deleted work did not give its end node its number,
 // or took a node and its only work whole, or merged its end node into its start node where the
-// walk goes on the same way) the numbers already are the walk's result. Once every work left
-// is one to delete, the rest goes at once: nothing of the network is left to number.
+// walk goes on the same way) the numbers already are the walk's result; after one that gave its
+// end node its number, the walk is taken up where the deletion changes it and left where it
+// comes back to its last course (network::ResumeNumberingWalk). Once every work left is one to
+// delete, the rest goes at once: nothing of the network is left to number.
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -52,7 +54,12 @@ class WorkDeletion {
  private:
   int Works() const { return static_cast<int>(work_.size()); }
   int Nodes() const { return static_cast<int>(doc_.dots.size()); }
-  int IndexOf(const CPertJob* work) const;
+  // The work's place in the list, looked for outward from where it was last seen.
+  int IndexOf(const CPertJob* work);
+  // Whether a virtual work may be left without a real work on its open side: a node without
+  // incoming works whose works are all virtual, or one without outgoing works entered only by
+  // virtual works.
+  bool AnyOpenVirtualNode() const;
   // CPertDoc::DeleteWork(index, merge) on the arrays; false when a merge cannot be made and
   // nothing is deleted.
   bool Step(int index, bool mergeMode = false);
@@ -61,8 +68,9 @@ class WorkDeletion {
   void RemoveAt(int index);
   void LeaveShowsAndGroup(CPertJob* work);
   void Forget(CPertJob* work);
-  bool GroupByStartNode(int node);
+  bool GroupByStartNode(int node, bool* moved = nullptr);
   void Walk();
+  bool ResumeWalk(const network::WalkChange& change);
   void Compact();
   void DeleteEverything();
 
@@ -77,6 +85,10 @@ class WorkDeletion {
   // The node numbers and the order of the list are the numbering walk's result for the network
   // as it stands (so that a deletion that leaves the walk alone needs none).
   bool walkValid_ = false;
+  // The works of every start node stand together in the list (so it stays while works only
+  // leave it).
+  bool grouped_ = false;
+  std::unordered_map<const CPertJob*, int> seenAt_;
   std::vector<CPertJob*> gone_;
   std::unordered_set<const CPertJob*> pending_;
   std::unordered_set<const CPertWork*> shown_;
@@ -124,16 +136,37 @@ bool WorkDeletion::Load(const std::vector<CPertJob*>& doomed) {
     }
   }
   for (const CPertJob* work : doomed) pending_.insert(work);
+  seenAt_.reserve(doomed.size());
+  for (size_t i = 1; i < works; ++i)
+    if (pending_.count(work_[i])) seenAt_.emplace(work_[i], static_cast<int>(i));
   for (const CPertGroupShow* show : doc_.group_shows)
     if (show)
       for (const CPertWork* work : show->works) shown_.insert(work);
   return true;
 }
 
-int WorkDeletion::IndexOf(const CPertJob* work) const {
-  for (int i = 1; i < Works(); ++i)
-    if (work_[static_cast<size_t>(i)] == work) return i;
+int WorkDeletion::IndexOf(const CPertJob* work) {
+  // The list only shifts a little between two deletions, most often down by those deleted.
+  const auto seen = seenAt_.find(work);
+  const int n = Works();
+  const int hint = seen == seenAt_.end() ? 1 : std::clamp(seen->second, 1, std::max(1, n - 1));
+  for (int d = 0; hint - d >= 1 || hint + d < n; ++d) {
+    for (const int i : {hint - d, hint + d}) {
+      if (i < 1 || i >= n || work_[static_cast<size_t>(i)] != work) continue;
+      if (seen != seenAt_.end()) seen->second = i;
+      return i;
+    }
+  }
   return -1;
+}
+
+bool WorkDeletion::AnyOpenVirtualNode() const {
+  for (int k = 1; k < Nodes(); ++k) {
+    const auto K = static_cast<size_t>(k);
+    if (in_[K] == 0 && realOut_[K] == 0 && out_[K] > 0) return true;
+    if (out_[K] == 0 && realIn_[K] == 0 && in_[K] > 0) return true;
+  }
+  return false;
 }
 
 // Every node number above `above` goes down by one in every work but the one at `skip`, and the
@@ -206,6 +239,7 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
   const auto E = static_cast<size_t>(e);
   const bool real = !IsVirtual(work);
   bool valid = walkValid_;
+  const bool wasGrouped = grouped_;
   // A merge leaves the walk as it was when the start node then takes, in place of the work,
   // the end node's works in their order: the works the walk would go on to.
   std::vector<CPertJob*> mergedOrder;
@@ -233,6 +267,11 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
     mergedOrder.insert(mergedOrder.begin() + stood, ends.begin(), ends.end());
     mergeAwaited = true;
   }
+  // The walk is taken up where the deletion changes it when it gave the end node its number:
+  // the node kept, or joined to the start node (and entered by nothing else).
+  const bool resumable =
+      valid && !alone && (merge ? in_[E] == 1 : numbersEnd_[static_cast<size_t>(index)] != 0);
+  const network::WalkChange change{merge && s > e ? s - 1 : s, index, merge ? 0 : e};
   if (merge) {
     valid = false;
   } else if (!alone) {
@@ -250,6 +289,8 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
     DropNumber(e, index);
     DropNumber(s < e ? s : s - 1, index);
   } else if (merge) {
+    // The end node's works join the start node's elsewhere in the list until regrouped.
+    grouped_ = false;
     for (int i = 1; i < Works(); ++i) {
       if (i == index) continue;
       if (from_[static_cast<size_t>(i)] == e) from_[static_cast<size_t>(i)] = s;
@@ -268,7 +309,7 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
   walkValid_ = valid;
 
   bool cascaded = false;
-  if (real) {
+  if (real && AnyOpenVirtualNode()) {
     // Virtual works left without a real work on their open side go as well.
     for (int j = Works() - 1; j >= 1; --j) {
       if (j >= Works()) continue;
@@ -283,7 +324,12 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
     }
   }
 
-  const bool regroupKept = GroupByStartNode(s);
+  // In a grouped list a deletion that joins no nodes leaves the works of `s` together; only
+  // a run at the end of the list is moved to the front.
+  bool regrouped = false;
+  const bool regroupKept = (grouped_ && !merge && from_[static_cast<size_t>(Works()) - 1] != s) ||
+                           GroupByStartNode(s, &regrouped);
+  if (merge) grouped_ = wasGrouped;
   if (mergeAwaited && !cascaded) {
     std::vector<CPertJob*> order;
     for (int i = 1; i < Works(); ++i)
@@ -295,7 +341,8 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
   Forget(work);
 
   if (doc_.dots.size() > 3) {
-    if (!walkValid_) Walk();
+    if (!walkValid_ && !(resumable && !cascaded && (merge || !regrouped) && ResumeWalk(change)))
+      Walk();
   } else {
     walkValid_ = false;
   }
@@ -411,7 +458,7 @@ bool WorkDeletion::RemoveRepeatingVirtuals() {
 
 // CPertDoc::GroupWorksByStartNode on the arrays; true when the works of the node kept their
 // order among themselves (the only order the numbering walk reads).
-bool WorkDeletion::GroupByStartNode(int node) {
+bool WorkDeletion::GroupByStartNode(int node, bool* moved) {
   const int n = Works();
   auto startsAt = [&](int i) { return from_[static_cast<size_t>(i)] == node; };
   int first = 1;
@@ -427,13 +474,14 @@ bool WorkDeletion::GroupByStartNode(int node) {
     while (later < n && !startsAt(later)) ++later;
     if (later == n) return true;
   }
-  std::vector<int> moved;
+  std::vector<int> later;
   std::vector<int> rest;
-  for (int i = insertAt; i < n; ++i) (startsAt(i) ? moved : rest).push_back(i);
-  if (moved.empty()) return true;
+  for (int i = insertAt; i < n; ++i) (startsAt(i) ? later : rest).push_back(i);
+  if (later.empty()) return true;
+  if (moved) *moved = true;
   std::vector<int> order(static_cast<size_t>(insertAt));
   std::iota(order.begin(), order.end(), 0);
-  order.insert(order.end(), moved.rbegin(), moved.rend());
+  order.insert(order.end(), later.rbegin(), later.rend());
   order.insert(order.end(), rest.begin(), rest.end());
   // The node's works before and after, in list order.
   std::vector<int> before;
@@ -498,6 +546,64 @@ void WorkDeletion::Walk() {
   // not taken as the result of the next one.
   walkValid_ = std::all_of(walk.numbered.begin() + 1, walk.numbered.end(),
                            [](char numbered) { return numbered != 0; });
+  grouped_ = true;
+  // Where every work still to delete stands now.
+  for (int i = 1; i < Works() && !seenAt_.empty(); ++i)
+    if (const auto seen = seenAt_.find(work_[static_cast<size_t>(i)]); seen != seenAt_.end())
+      seen->second = i;
+}
+
+// The walk taken up after a deletion (network::ResumeNumberingWalk): only the numbers it
+// changed are written back. False when it cannot be taken up; nothing is changed then.
+bool WorkDeletion::ResumeWalk(const network::WalkChange& change) {
+  network::NumberingWalk& walk = walk_;
+  walk.nodes = Nodes();
+  from_[0] = 0;
+  walk.present.assign(work_.size(), 1);
+  walk.present[0] = 0;
+  // The arrays are lent to the walk, which reads them and rewrites numbersEnd in place.
+  std::swap(walk.start, from_);
+  std::swap(walk.end, to_);
+  std::swap(walk.numbersEnd, numbersEnd_);
+  int lo = 0;
+  int hi = 0;
+  const bool done = network::ResumeNumberingWalk(walk, change, lo, hi);
+  std::swap(walk.start, from_);
+  std::swap(walk.end, to_);
+  std::swap(walk.numbersEnd, numbersEnd_);
+  if (!done) return false;
+
+  const std::vector<int>& numberOf = walk.numberOf;
+  const std::vector<int>& idAt = walk.idAt;
+  const auto moved = [lo, hi](int k) { return k >= lo && k <= hi; };
+  for (int i = 1; i < Works(); ++i) {
+    int& from = from_[static_cast<size_t>(i)];
+    int& to = to_[static_cast<size_t>(i)];
+    if (moved(from)) from = numberOf[static_cast<size_t>(from)];
+    if (moved(to)) to = numberOf[static_cast<size_t>(to)];
+  }
+  for (std::vector<int>* counts : {&in_, &out_, &realIn_, &realOut_}) {
+    std::vector<int> window(static_cast<size_t>(hi - lo + 1));
+    for (int p = lo; p <= hi; ++p)
+      window[static_cast<size_t>(p - lo)] =
+          (*counts)[static_cast<size_t>(idAt[static_cast<size_t>(p)])];
+    std::copy(window.begin(), window.end(), counts->begin() + lo);
+  }
+  // The node objects follow their nodes: each cycle of the permutation by swaps.
+  std::vector<char> placed(static_cast<size_t>(hi - lo + 1), 0);
+  for (int p = lo; p <= hi; ++p) {
+    if (placed[static_cast<size_t>(p - lo)]) continue;
+    for (int at = p;;) {
+      placed[static_cast<size_t>(at - lo)] = 1;
+      const int from = idAt[static_cast<size_t>(at)];
+      if (from == p) break;
+      doc_.dots.Swap(static_cast<size_t>(at), static_cast<size_t>(from));
+      at = from;
+    }
+  }
+  doc_.tasks[0]->pert_predot = 0;
+  walkValid_ = true;
+  return true;
 }
 
 // CPertDoc::CompactNodeNumbers and the surplus node objects deleted from the end. A node left

@@ -12,7 +12,6 @@
 #include <functional>
 #include <limits>
 #include <numeric>
-#include <queue>
 #include <set>
 #include <span>
 #include <tuple>
@@ -35,9 +34,6 @@ using network::FillNodeGaps;
 using network::IsNodeNumber;
 
 namespace {
-
-// Highest node number the topological numbering gives to a further start node.
-constexpr int kMaxStartNodeNumber = 32768;
 
 template <typename T>
 int Count(const OwnerList<T>& list) {
@@ -361,158 +357,19 @@ void CPertDoc::SwapNodeNumbers(int i, int j) {
   dots.Swap(static_cast<size_t>(i), static_cast<size_t>(j));
 }
 
-void network::StoreNodeCounters(const NumberingWalk& walk, const std::vector<CPertDot*>& byId) {
-  for (size_t k = 0; k < byId.size(); ++k) {
-    CPertDot* dot = byId[k];
-    const NumberingWalk::Counters& c = walk.counters[k];
-    dot->out_degree = c.out_degree;
-    dot->saved_out_degree = c.saved_out_degree;
-    dot->in_degree = c.in_degree;
-    dot->saved_in_degree = c.saved_in_degree;
-    dot->first_out_index = c.first_out_index;
-    dot->last_out_index = c.last_out_index;
-  }
-}
-
 void network::RunNumberingWalk(NumberingWalk& walk, const std::vector<CPertDot*>& byId) {
-  const int nodes = walk.nodes;
   const int works = static_cast<int>(walk.start.size());
-  std::vector<int>& start = walk.start;
-  std::vector<int>& end = walk.end;
-  std::vector<char>& present = walk.present;
-
-  // PrepareNodeCounters(0): the works grouped by start node, then the counters of every node.
+  // PrepareNodeCounters(0) first groups the works by start node. A list already grouped (as it
+  // stays between the numberings of a pass that deletes works) keeps its order.
   walk.order.resize(static_cast<size_t>(works));
   std::iota(walk.order.begin(), walk.order.end(), 0);
-  // A list already grouped (as it stays between the numberings of a pass that deletes works)
-  // keeps its order.
-  if (works >= 3 && !IsGroupedByStartNode(start)) {
-    walk.order = GroupedByStartNode(start);
-    Reorder(start, walk.order);
-    Reorder(end, walk.order);
-    Reorder(present, walk.order);
+  if (works >= 3 && !IsGroupedByStartNode(walk.start)) {
+    walk.order = GroupedByStartNode(walk.start);
+    Reorder(walk.start, walk.order);
+    Reorder(walk.end, walk.order);
+    Reorder(walk.present, walk.order);
   }
-  using Counters = NumberingWalk::Counters;
-  std::vector<Counters>& counters = walk.counters;
-  counters.resize(static_cast<size_t>(nodes));
-  for (int k = 0; k < nodes; ++k) {
-    const CPertDot* dot = byId[static_cast<size_t>(k)];
-    counters[static_cast<size_t>(k)] = {0, 0, -1, -1, dot->first_out_index, dot->last_out_index};
-  }
-  walk.numbersEnd.assign(static_cast<size_t>(works), 0);
-  walk.numbered.assign(static_cast<size_t>(nodes), 0);
-  auto node = [&counters](int id) -> Counters& { return counters[static_cast<size_t>(id)]; };
-  auto isNode = [nodes](int number) { return number >= 0 && number < nodes; };
-  for (int i = 1; i < works; ++i) {
-    if (!present[static_cast<size_t>(i)]) continue;
-    if (isNode(start[static_cast<size_t>(i)])) {
-      ++node(start[static_cast<size_t>(i)]).out_degree;
-      ++node(start[static_cast<size_t>(i)]).saved_out_degree;
-    }
-    if (isNode(end[static_cast<size_t>(i)])) {
-      ++node(end[static_cast<size_t>(i)]).in_degree;
-      ++node(end[static_cast<size_t>(i)]).saved_in_degree;
-    }
-  }
-  int previous = 0;
-  for (int i = 1; i < works; ++i) {
-    if (!present[static_cast<size_t>(i)]) continue;
-    const int s = start[static_cast<size_t>(i)];
-    if (s != previous && isNode(s)) {
-      node(s).first_out_index = i;
-      node(s).last_out_index = i + node(s).out_degree - 1;
-    }
-    previous = s;
-  }
-
-  // The walk swaps node numbers many times. Instead of rewriting every work at each swap, a
-  // permutation tracks where each node stands. A swap only ever exchanges the next number to
-  // give out with a node not yet numbered, so the numbers on the stack never move.
-  std::vector<int>& idAt = walk.idAt;
-  idAt.resize(static_cast<size_t>(nodes));
-  std::iota(idAt.begin(), idAt.end(), 0);
-  std::vector<int>& numberOf = walk.numberOf;
-  numberOf = idAt;
-  // Numbers whose node has a negative in-degree counter, for FindFreeStartNode: flagged by
-  // number, and the smallest found through a heap that may also hold numbers no longer free
-  // (passed over when they come up), since the walk moves a free number at almost every swap.
-  std::vector<char> isFree(static_cast<size_t>(nodes), 0);
-  std::priority_queue<int, std::vector<int>, std::greater<int>> freeHeap;
-  for (int k = 1; k < nodes; ++k)
-    if (node(k).in_degree < 0) {
-      isFree[static_cast<size_t>(k)] = 1;
-      freeHeap.push(k);
-    }
-
-  auto findFree = [&]() -> int {
-    while (!freeHeap.empty() && !isFree[static_cast<size_t>(freeHeap.top())]) freeHeap.pop();
-    if (freeHeap.empty()) return -1;
-    const int number = freeHeap.top();
-    freeHeap.pop();
-    isFree[static_cast<size_t>(number)] = 0;
-    node(idAt[static_cast<size_t>(number)]).in_degree = 0;
-    return number;
-  };
-  auto swapNumbers = [&](int p, int q) {
-    if (p == q) return;
-    const int a = idAt[static_cast<size_t>(p)];
-    const int b = idAt[static_cast<size_t>(q)];
-    idAt[static_cast<size_t>(p)] = b;
-    idAt[static_cast<size_t>(q)] = a;
-    numberOf[static_cast<size_t>(a)] = q;
-    numberOf[static_cast<size_t>(b)] = p;
-    char& freeP = isFree[static_cast<size_t>(p)];
-    char& freeQ = isFree[static_cast<size_t>(q)];
-    if (freeP != freeQ) {
-      std::swap(freeP, freeQ);
-      freeHeap.push(freeP ? p : q);
-    }
-  };
-
-  const int first = findFree();
-  // Every node has an incoming work when none is found: nothing to start from.
-  if (first < 0) return;
-  // The start node found becomes node 1. Preparing the counters again would change nothing but
-  // its counter, which the second search sets to 0 again.
-  swapNumbers(first, 1);
-  walk.numbered[static_cast<size_t>(idAt[1])] = 1;
-
-  int last = 1;
-  std::vector<int> stack{idAt[1]};
-  for (;;) {
-    while (stack.size() > 1 || node(stack.back()).out_degree >= 1) {
-      Counters& top = node(stack.back());
-      if (top.out_degree < 1) {
-        stack.pop_back();
-        continue;
-      }
-      const int index = top.first_out_index;
-      ++top.first_out_index;
-      --top.out_degree;
-      if (index < 1 || index >= works || !present[static_cast<size_t>(index)]) continue;
-      const int endId = end[static_cast<size_t>(index)];
-      if (endId < 1 || endId >= nodes) continue;
-      Counters& endNode = node(endId);
-      if (endNode.in_degree != 0) {
-        --endNode.in_degree;
-        continue;
-      }
-      // The last incoming work of the end node: it takes the next number. Every node is
-      // numbered once, so the numbers never run out; the check only guards the tables.
-      if (last + 1 >= nodes) break;
-      ++last;
-      swapNumbers(last, numberOf[static_cast<size_t>(endId)]);
-      stack.push_back(endId);
-      walk.numbersEnd[static_cast<size_t>(index)] = 1;
-      walk.numbered[static_cast<size_t>(endId)] = 1;
-    }
-    const int next = findFree();
-    if (next < 0 || next > kMaxStartNodeNumber || last + 1 >= nodes) break;
-    ++last;
-    swapNumbers(last, next);
-    stack.assign(1, idAt[static_cast<size_t>(last)]);
-    walk.numbered[static_cast<size_t>(idAt[static_cast<size_t>(last)])] = 1;
-  }
+  WalkGroupedWorks(walk, byId);
 }
 
 void CPertDoc::RenumberNodesTopologically() {

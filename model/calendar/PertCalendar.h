@@ -51,6 +51,10 @@ class CPertCalendar : public CalendarValues {
   int GetRestFlags(const CPertDate& start, int count, std::int32_t* out) const;
   // The same for the days first..last (inclusive); -1 when a date is invalid or first > last.
   int GetRestFlagsRange(const CPertDate& first, const CPertDate& last, std::int32_t* out) const;
+  // The rest flags of first..last as the automation interface hands them to its callers.
+  int GetRestDayFlags(const CPertDate& first, const CPertDate& last, std::int32_t* out) const {
+    return GetRestFlagsRange(first, last, out);
+  }
   // Copies the widths of the days start + i, i below count and capacity, not past the end of
   // the table; -1 for an invalid start or a negative count, 0 for a capacity below 1.
   int GetDisplayScales(const CPertDate& start, int count, std::int16_t* out, int capacity) const;

@@ -71,6 +71,17 @@ class CPertCalendar : public CalendarValues {
   void DrawCalendarYear(int year, int left, int top, int right, int bottom, CDC* dc) const;
   void DrawCalendarMonth(const CPertDate& date, CDC* dc, int left, int top, int right,
                          int bottom) const;
+  // A framed table of what the calendar knows of one date, drawn into the rectangle with the
+  // context's font: under "当日基本情况" whether it is a rest day and why, whether the
+  // diagrams leave it out (width 0), its temperature, humidity and funds put in; under
+  // "自定义数据" the five user-defined values with their names and units; under "备注" the
+  // note, wrapped. The values come from the date's record, or are blank without one (and for
+  // an invalid date). The block puts everything in one column of rows; the other layout puts
+  // the basic facts and the user-defined values side by side above the note.
+  void DrawDayInfoBlock(const CPertDate& date, CDC* dc, int left, int top, int right,
+                        int bottom) const;
+  void DrawDayInfoBlockAlt(const CPertDate& date, CDC* dc, int left, int top, int right,
+                           int bottom) const;
   // Inserts the record before the first record dated later, else appends it; answers it.
   CDateInfo* InsertDayInfo(std::unique_ptr<CDateInfo> info);
   // Removes and deletes the first record of the date; true when there was one.

@@ -12,6 +12,7 @@
 
 class CDC;
 class CPertDoc;
+class CPertDate;
 class QPainter;
 class QPrinter;
 
@@ -106,6 +107,10 @@ class CPrintPageDriver {
   // With a preview scale above 0 the printer is a preview's: each page is laid on it as its
   // picture at that scale (at most the printer's own resolution and a bounded size).
   int Print(QPrinter& printer, double preview_scale = 0);
+  // A page of one calendar day's details on a painter whose coordinates are the printer's
+  // pixels of the printable area: the caption "每日详细情况" over the day's table (the calendar's
+  // side-by-side layout), both in 9-point "宋体", inside the margins of the calendar pages.
+  void DrawDayInfoPage(QPainter& painter, const CPertDate& date, const PrinterFacts& facts);
 
  private:
   void PrintDiagramPage(QPainter& painter, int page, const PageGrid& grid,

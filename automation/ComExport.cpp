@@ -289,7 +289,7 @@ ExportStatus CCOMExport::GetVacationArray(std::uint32_t startTime, std::uint32_t
   first.SetClamped(std::int64_t{startTime});
   last.SetClamped(std::int64_t{endTime});
   std::vector<std::int32_t> flags(CPertCalendar::kMaxFlags);
-  const int count = doc->calendar.GetRestFlagsRange(first, last, flags.data());
+  const int count = doc->calendar.GetRestDayFlags(first, last, flags.data());
   JsonWriter out;
   out.StartArray();
   for (int i = 0; i < count; ++i)

@@ -39,6 +39,8 @@ inline constexpr const char* kPrintScaleModeTexts[] = {"无缩放", "铺满纸�
                                                        "按高度适应纸张"};
 // The calendar page's title.
 inline constexpr char kCalendarPrintTitle[] = " 工 程 日 历 ";
+// The caption of the page of one calendar day's details.
+inline constexpr char kDayInfoPageTitle[] = "每日详细情况";
 // The calendar print's question: Yes previews the calendar, No prints it.
 inline constexpr char kPreviewFirstQuestion[] = "  打印前需要预览一下吗 ？";
 

@@ -51,6 +51,10 @@ class CPertCalendar : public CalendarValues {
   int GetRestFlags(const CPertDate& start, int count, std::int32_t* out) const;
   // The same for the days first..last (inclusive); -1 when a date is invalid or first > last.
   int GetRestFlagsRange(const CPertDate& first, const CPertDate& last, std::int32_t* out) const;
+  // The rest flags of first..last as the automation interface hands them to its callers.
+  int GetRestDayFlags(const CPertDate& first, const CPertDate& last, std::int32_t* out) const {
+    return GetRestFlagsRange(first, last, out);
+  }
   // Copies the widths of the days start + i, i below count and capacity, not past the end of
   // the table; -1 for an invalid start or a negative count, 0 for a capacity below 1.
   int GetDisplayScales(const CPertDate& start, int count, std::int16_t* out, int capacity) const;
@@ -67,6 +71,17 @@ class CPertCalendar : public CalendarValues {
   void DrawCalendarYear(int year, int left, int top, int right, int bottom, CDC* dc) const;
   void DrawCalendarMonth(const CPertDate& date, CDC* dc, int left, int top, int right,
                          int bottom) const;
+  // A framed table of what the calendar knows of one date, drawn into the rectangle with the
+  // context's font: under "当日基本情况" whether it is a rest day and why, whether the
+  // diagrams leave it out (width 0), its temperature, humidity and funds put in; under
+  // "自定义数据" the five user-defined values with their names and units; under "备注" the
+  // note, wrapped. The values come from the date's record, or are blank without one (and for
+  // an invalid date). The block puts everything in one column of rows; the other layout puts
+  // the basic facts and the user-defined values side by side above the note.
+  void DrawDayInfoBlock(const CPertDate& date, CDC* dc, int left, int top, int right,
+                        int bottom) const;
+  void DrawDayInfoBlockAlt(const CPertDate& date, CDC* dc, int left, int top, int right,
+                           int bottom) const;
   // Inserts the record before the first record dated later, else appends it; answers it.
   CDateInfo* InsertDayInfo(std::unique_ptr<CDateInfo> info);
   // Removes and deletes the first record of the date; true when there was one.

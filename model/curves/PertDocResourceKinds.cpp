@@ -322,7 +322,7 @@ void CPertDoc::ReleaseOwnResources(const CPertWork& work) {
     if (own[i] != nullptr) RemoveResourceKind(*own[i]);
 }
 
-void CPertDoc::DeleteOwnResources(CPertWork& work) {
+void CPertDoc::DeleteSubResources(CPertWork& work) {
   if (work.source_count == nullptr) return;
   OwnerList<CPertSource>& own = work.source_count->submat_array;
   while (own.size() > static_cast<size_t>(CPertCount::kFirstOwnResource)) {

@@ -212,7 +212,7 @@ class CPertDoc : public CDocument, public CPlanContext {
   // Splits a work of the list at a time (minutes): the part after it becomes a new work with
   // the next id, inserted after it on the same row, and both end up in one group. False for a
   // work outside the list or when no place is left for the second part.
-  bool SplitWork(CPertJob& work, int time);
+  bool SplitAt(CPertJob& work, int time);
   bool DeleteWork(int index, bool merge);
   // Deletes the works with the ids (those in the list; each id once) as DeleteWork(index, no
   // merge) one by one in ascending id order would, in one pass over the plan
@@ -486,7 +486,7 @@ class CPertDoc : public CDocument, public CPlanContext {
   // registered.
   void RegisterOwnResources(CPertWork& work);
   void ReleaseOwnResources(const CPertWork& work);
-  void DeleteOwnResources(CPertWork& work);
+  void DeleteSubResources(CPertWork& work);
   // The resource lines one import of an automation client brings to one work.
   struct ImportedResources {
     CPertWork* work = nullptr;

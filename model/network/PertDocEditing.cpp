@@ -850,7 +850,7 @@ int CPertDoc::DetachWorkEnd(int pressedPart, int anchorWork) {
   return 0;
 }
 
-bool CPertDoc::SplitWork(CPertJob& work, int time) {
+bool CPertDoc::SplitAt(CPertJob& work, int time) {
   // Only a work of the network is split: the document inserts the second part after it.
   const int index = FindWorkIndex(&work);
   if (index < 1) return false;

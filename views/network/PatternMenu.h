@@ -10,6 +10,7 @@
 
 class QAction;
 class QPainter;
+class QPolygon;
 
 class CPatternMenu : public QMenu {
   Q_OBJECT
@@ -36,6 +37,9 @@ class CPatternMenu : public QMenu {
   // painter's pen; a selected item is framed by an inverted outline from (left, top) to
   // (right - 2, bottom).
   static void DrawItem(QPainter& painter, const QRect& item, int code, bool selected);
+  // The swatch alone, and the outline that marks a selected item (its five corners).
+  static void DrawSwatch(QPainter& painter, const QRect& item, int code);
+  static QPolygon SelectionOutline(const QRect& item);
 
  signals:
   // The item chosen, by its command id.

@@ -78,7 +78,7 @@ int RegionCursor(int region) {
 void CallWorkProperties(CPertView& view, CPertDoc& doc, CPertJob& work) {
   work.add_mode = ToInt(InsertionMode::kEditProperties);
   view.ApplyPropertyEdit(
-      work, [&work] { return EditElementProperties(work); },
+      work, [&work] { return PropertySteps().EditProperties(work); },
       [&doc] {
         doc.ComputeSchedule();
         doc.Relayout();

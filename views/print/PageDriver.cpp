@@ -357,6 +357,32 @@ void CPrintPageDriver::PrintCalendarPage(QPainter& painter, int page, const Prin
   painter.restore();
 }
 
+void CPrintPageDriver::DrawDayInfoPage(QPainter& painter, const CPertDate& date,
+                                       const PrinterFacts& facts) {
+  const int inset = MulDivOr(120, facts.dpi_x, 600, 0);
+  const QRect area(inset, inset, facts.page_width - 2 * inset, facts.page_height - 2 * inset);
+  if (area.width() <= 0 || area.height() <= 0) return;
+  painter.save();
+  QFont small(QStringLiteral("宋体"));
+  small.setPixelSize(std::max(1, MulDivOr(9, facts.dpi_y, 72, 1)));
+  {
+    CDC dc(&painter);
+    dc.SetPrinting(true);
+    dc.SelectFont(small);
+    dc.SetBkMode(win::TRANSPARENT);
+    const int line = dc.GetTextExtent(QStringLiteral("日")).cy;
+    RECT caption{area.left(), area.top(), area.left() + area.width(), area.top() + 2 * line};
+    dc.DrawText(QString::fromUtf8(viewtexts::kDayInfoPageTitle), caption,
+                win::DT_SINGLELINE | win::DT_CENTER | win::DT_VCENTER | win::DT_NOPREFIX);
+    // Twelve rows of the table, each two and a half lines high, as far as the page reaches.
+    const int top = area.top() + 3 * line;
+    const int bottom = std::min(area.top() + area.height(), top + 12 * line * 5 / 2);
+    m_doc.calendar.DrawDayInfoBlockAlt(date, &dc, area.left(), top, area.left() + area.width(),
+                                       bottom);
+  }
+  painter.restore();
+}
+
 QImage CPrintPageDriver::PagePicture(int page, const PageGrid& grid, const PrinterFacts& facts,
                                      double scale) {
   const int w = std::max(1, facts.page_width);

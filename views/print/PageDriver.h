@@ -14,6 +14,7 @@
 
 class CDC;
 class CPertDoc;
+class CPertDate;
 class QPainter;
 class QPrinter;
 
@@ -116,6 +117,10 @@ class CPrintPageDriver {
   // outside the preview gives a null picture.
   std::vector<QImage> PreviewPictures(const QPrinter& printer, const std::vector<int>& pages,
                                       double scale);
+  // A page of one calendar day's details on a painter whose coordinates are the printer's
+  // pixels of the printable area: the caption "每日详细情况" over the day's table (the calendar's
+  // side-by-side layout), both in 9-point "宋体", inside the margins of the calendar pages.
+  void DrawDayInfoPage(QPainter& painter, const CPertDate& date, const PrinterFacts& facts);
 
  private:
   void PrintDiagramPage(QPainter& painter, int page, const PageGrid& grid,

@@ -681,7 +681,7 @@ void CAddEdit::CreateByConnect(IToolHost& view, const ToolInput& at) {
     int anchorNode = in.press_node;
     if (state.split_on_add) {
       CPertJob* pressed = doc.GetWork(state.press_work);
-      if (!pressed || !doc.SplitWork(*pressed, DaysToMinutes(in.press_day))) return false;
+      if (!pressed || !doc.SplitAt(*pressed, DaysToMinutes(in.press_day))) return false;
       raw->id = doc.UpdateMaxWorkId() + 1;
       anchorNode = pressed->pert_postdot;  // the node the split made
       state.split_on_add = 0;

@@ -23,10 +23,10 @@ IPropertySteps& PropertySteps() { return g_steps ? *g_steps : g_programSteps; }
 
 void SetPropertySteps(IPropertySteps* steps) { g_steps = steps; }
 
-bool EditElementProperties(CPertWork& element) {
-  if (auto* work = dynamic_cast<CPertJob*>(&element)) return PropertySteps().EditWork(*work);
-  if (auto* group = dynamic_cast<CPertGroup*>(&element)) return PropertySteps().EditGroup(*group);
+bool IPropertySteps::EditProperties(CPertWork& element) {
+  if (auto* work = dynamic_cast<CPertJob*>(&element)) return EditWork(*work);
+  if (auto* group = dynamic_cast<CPertGroup*>(&element)) return EditGroup(*group);
   if (auto* description = dynamic_cast<CPertJobType*>(&element))
-    return PropertySteps().EditRegionDescription(*description);
+    return EditRegionDescription(*description);
   return false;
 }

@@ -23,6 +23,11 @@ class IPropertySteps {
   virtual bool EditRegionDescription(CPertJobType& description) = 0;
   // The step of an annotation (its text, frame and font).
   virtual bool EditAnnotation(CAnnotation& annotation) = 0;
+
+  // The step of the element's kind: a work's, a group's or a region description's; an element
+  // of any other kind has no step and answers false. The tools set the element's dialog mode
+  // (edit or read-only) before they ask.
+  bool EditProperties(CPertWork& element);
 };
 
 // The steps the tools use: the installed ones, else the program's own. The program's own show
@@ -31,7 +36,3 @@ class IPropertySteps {
 // installs the program's own.
 IPropertySteps& PropertySteps();
 void SetPropertySteps(IPropertySteps* steps);
-
-// The step of the element's kind: a work's, a group's or a region description's; an element of
-// any other kind has no step and answers false.
-bool EditElementProperties(CPertWork& element);

@@ -51,7 +51,7 @@ void CWatchEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   if (CPertWork* item = ItemAt(view, doc, p)) {
     if (KindOf(item->job_type) != WorkKind::kRegionDivider)
       item->add_mode = ToInt(InsertionMode::kNoInsertion);  // read-only
-    EditElementProperties(*item);
+    PropertySteps().EditProperties(*item);
   }
   BaseDblClk(view);
 }

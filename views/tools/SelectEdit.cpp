@@ -37,7 +37,7 @@ bool CSelectEdit::EditWork(IToolHost& view, CPertWork* work) {
           work->group->add_mode = ToInt(InsertionMode::kEditProperties);
           return true;
         }
-        return EditElementProperties(*work);
+        return PropertySteps().EditProperties(*work);
       },
       [&] {
         doc.ComputeSchedule();

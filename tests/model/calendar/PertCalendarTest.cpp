@@ -396,11 +396,10 @@ TEST(PertCalendar, RestFlagCountsAndLimits) {
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[1], 1);
   EXPECT_EQ(out[3], -7);
-  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2020, 1, 1), CPertDate(2020, 1, 1), out.data()),
-            1);
-  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2020, 1, 2), CPertDate(2020, 1, 1), out.data()),
-            -1);
-  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2020, 1, 1), CPertDate(2038, 1, 1), out.data()),
+  EXPECT_EQ(calendar.GetRestDayFlags(CPertDate(2020, 1, 1), CPertDate(2020, 1, 1), out.data()), 1);
+  EXPECT_EQ(calendar.GetRestDayFlags(CPertDate(2020, 1, 2), CPertDate(2020, 1, 1), out.data()), -1);
+  EXPECT_EQ(calendar.GetRestDayFlags(CPertDate(2020, 1, 1), CPertDate(2038, 1, 1), out.data()), -1);
+  EXPECT_EQ(calendar.GetRestDayFlags(CPertDate(2020, 2, 30), CPertDate(2020, 3, 1), out.data()),
             -1);
 }
 

@@ -227,10 +227,10 @@ TEST(ResourceKinds, AWorkRegistersItsOwnResourcesLastFirstAndLeavesItsAccountsAl
   EXPECT_EQ(work->source_count->submat_array.size(), 10u);
 
   // Deleting them releases them and leaves the accounts.
-  doc.DeleteOwnResources(*work);
+  doc.DeleteSubResources(*work);
   EXPECT_EQ(Registered(doc), Entries{});
   EXPECT_EQ(work->source_count->submat_array.size(), 8u);
-  doc.DeleteOwnResources(*work);
+  doc.DeleteSubResources(*work);
   EXPECT_EQ(work->source_count->submat_array.size(), 8u);
 }
 

@@ -395,7 +395,7 @@ TEST_F(JobNetwork, SplitMakesTwoConsecutiveWorksInOneGroup) {
     work->group_show = doc.group_shows[0];
     const size_t nodes = doc.dots.size();
 
-    EXPECT_TRUE(doc.SplitWork(*work, 5 * kDay));
+    EXPECT_TRUE(doc.SplitAt(*work, 5 * kDay));
     ASSERT_EQ(doc.tasks.size(), 4u);
     CPertJob* added = doc.tasks[3];
     EXPECT_EQ(work->duration, c.first);
@@ -428,7 +428,7 @@ TEST_F(JobNetwork, SplitOfAGroupedWorkJoinsItsGroup) {
   doc.MakeGroup(second, first);
   ASSERT_EQ(doc.groups.size(), 1u);
   second->compute_start_time = 0;
-  doc.SplitWork(*second, kDay);
+  doc.SplitAt(*second, kDay);
   ASSERT_EQ(doc.groups.size(), 1u);
   EXPECT_EQ(doc.groups.front()->members.size(), 3u);
   EXPECT_EQ(doc.groups.front()->last_member, doc.tasks.back());
@@ -449,7 +449,7 @@ TEST_F(JobNetwork, SplitRefusesAWorkOutsideTheNetwork) {
     if (!c.listed) outside = doc.tasks.Release(doc.tasks.size() - 1);
     const size_t works = doc.tasks.size();
     const size_t nodes = doc.dots.size();
-    EXPECT_FALSE(doc.SplitWork(*work, kDay)) << c.end_node;
+    EXPECT_FALSE(doc.SplitAt(*work, kDay)) << c.end_node;
     EXPECT_EQ(work->duration, 14400);
     EXPECT_EQ(doc.tasks.size(), works);
     EXPECT_EQ(doc.dots.size(), nodes);

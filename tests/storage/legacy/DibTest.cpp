@@ -1,12 +1,17 @@
 // The bitmap kept as one whole BMP image: read from a file and from the legacy archive, written
 // back unchanged, and refused, before any header field is used, when the block cannot hold both
-// headers or names its pixel rows outside itself.
+// headers or names its pixel rows outside itself; taken from the picture a context paints into
+// at each bit count, and drawn back through a context unscaled and stretched.
 #include "storage/legacy/Dib.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 
+#include "base/gdi/DC.h"
+#include "common/TestSupport.h"
 #include "storage/legacy/FrameworkArchive.h"
 
 namespace {
@@ -31,7 +36,156 @@ QByteArray OneBitBitmap() {
   return b;
 }
 
+// A picture of 5 x 3 pixels: black, white, black, white, black on the top row, white, black,
+// white, black, white below it, and black on the bottom row; black and white keep their colour
+// at every bit count.
+QImage Checks() {
+  QImage image(5, 3, QImage::Format_RGB32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      image.setPixel(x, y, (y < 2 && (x + y) % 2) ? 0xFFFFFFFFu : 0xFF000000u);
+  return image;
+}
+
+// The bitmap taken from the picture through a context painting into it.
+CDib Captured(QImage& picture, int bits) {
+  QPainter painter(&picture);
+  CDC dc(&painter);
+  return CDib(&dc, bits, true);
+}
+
+bool IsBlack(QRgb pixel) { return (pixel & 0xFFFFFFu) == 0; }
+
 }  // namespace
+
+TEST(Dib, TakesThePaintedPictureAtEachBitCountAndDrawsItBack) {
+  const struct {
+    int asked, bits;
+    std::uint32_t offset, rowBytes;
+  } cases[] = {
+      {1, 1, 62, 4},    {4, 4, 118, 4},   {8, 8, 1078, 8},
+      {24, 24, 54, 16}, {16, 32, 54, 20},  // another count: the picture's own 32 bits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    QImage picture = Checks();
+    const CDib dib = Captured(picture, c.asked);
+    ASSERT_TRUE(dib.IsLoaded());
+    EXPECT_EQ(dib.GetBitCount(), c.bits);
+    EXPECT_EQ(dib.BitsOffset(), c.offset);
+    EXPECT_EQ(dib.GetByteLength(), c.offset + 3 * c.rowBytes);
+    int w = 0, h = 0;
+    dib.GetPixelSize(w, h);
+    EXPECT_EQ(QSize(w, h), QSize(5, 3));
+    // Written out and read back, the bitmap draws the picture unscaled at the point's device
+    // place under a zoom of 200 %.
+    QByteArray file;
+    QBuffer out(&file);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(dib.Write(out));
+    QBuffer in(&file);
+    in.open(QIODevice::ReadOnly);
+    CDib read;
+    ASSERT_TRUE(read.Read(in));
+    QImage page(40, 40, QImage::Format_RGB32);
+    page.fill(qRgb(0, 0, 255));
+    {
+      QPainter painter(&page);
+      painter.scale(2, 2);
+      CDC dc(&painter);
+      ASSERT_TRUE(read.DrawAt(&dc, 5, 10));
+    }
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(IsBlack(page.pixel(10 + x, 20 + y)), IsBlack(Checks().pixel(x, y))) << x << y;
+    EXPECT_EQ(page.pixel(15, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(page.pixel(10, 23), qRgb(0, 0, 255));
+  }
+}
+
+TEST(Dib, DrawsStretchedOverWhatLiesThere) {
+  QImage picture = Checks();
+  const CDib dib = Captured(picture, 24);
+  QImage page(30, 30, QImage::Format_ARGB32);
+  page.fill(qRgba(0, 0, 255, 128));
+  {
+    QPainter painter(&page);
+    CDC dc(&painter);
+    ASSERT_TRUE(dib.DrawStretched(&dc, 2, 4, 15, 9));  // three times as wide and as high
+  }
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 15; ++x)
+      ASSERT_EQ(page.pixel(2 + x, 4 + y), Checks().pixel(x / 3, y / 3)) << x << "," << y;
+  EXPECT_EQ(page.pixel(17, 4), qRgba(0, 0, 255, 128));
+  // Nothing to draw without a bitmap, or without a painter.
+  CDib none;
+  QPainter painter(&page);
+  CDC dc(&painter);
+  EXPECT_FALSE(none.DrawAt(&dc, 0, 0));
+  EXPECT_FALSE(none.DrawStretched(&dc, 0, 0, 4, 4));
+  CDC blind;
+  EXPECT_FALSE(dib.DrawAt(&blind, 0, 0));
+}
+
+TEST(Dib, AContextPaintingIntoNoPictureGivesAnEmptyBitmap) {
+  CDC blind;
+  const CDib dib(&blind, 24, false);
+  EXPECT_FALSE(dib.IsLoaded());
+  EXPECT_EQ(dib.GetByteLength(), 0u);
+}
+
+TEST(Dib, MakesABlackAndWhitePictureOfATwoColourBitmapAndKeepsItsColours) {
+  QByteArray bytes = OneBitBitmap();
+  bytes[62] = static_cast<char>(0x40);  // the first pixel colour 0, the second colour 1
+  CDib dib;
+  ASSERT_TRUE(dib.SetBlock(bytes));
+  ASSERT_TRUE(dib.SetTwoColourPalette(0x0000FFu, 0xFF0000u));  // blue and red
+  QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&target);
+  CDC dc(&painter);
+  SIZE size{7, 7};
+  const QImage mono = dib.CreateDeviceBitmap(&dc, size);
+  EXPECT_EQ(mono.format(), QImage::Format_Mono);
+  EXPECT_EQ(size, (SIZE{2, 1}));
+  EXPECT_EQ(mono.pixel(0, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(mono.pixel(1, 0), qRgb(255, 255, 255));
+  std::uint32_t first = 0, second = 0;
+  ASSERT_TRUE(dib.GetTwoColourPalette(first, second));
+  EXPECT_EQ(first, 0x0000FFu);
+  EXPECT_EQ(second, 0xFF0000u);
+
+  // Other bitmaps take the format of the picture the context paints into.
+  QImage picture = Checks();
+  CDib colours = Captured(picture, 8);
+  const QImage device = colours.CreateDeviceBitmap(&dc, size);
+  EXPECT_EQ(device.format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(size, (SIZE{5, 3}));
+  EXPECT_EQ(device.pixel(1, 0), qRgb(255, 255, 255));
+  CDib none;
+  EXPECT_TRUE(none.CreateDeviceBitmap(&dc, size).isNull());
+  EXPECT_EQ(size, (SIZE{0, 0}));
+}
+
+TEST(Dib, AllocatesZeroedBlocksGrowsThemInPlaceAndReportsWantOfMemory) {
+  testsupport::ScriptedPrompt prompt;
+  CDib dib;
+  ASSERT_TRUE(dib.AllocateBlock(4, false));
+  EXPECT_EQ(dib.Block(), QByteArray(4, '\0'));
+  ASSERT_TRUE(dib.SetBlock(OneBitBitmap()));
+  ASSERT_TRUE(dib.AllocateBlock(70, true));
+  EXPECT_EQ(dib.GetByteLength(), 70u);
+  EXPECT_EQ(dib.Block().left(66), OneBitBitmap());
+  EXPECT_EQ(dib.Block().mid(66), QByteArray(4, '\0'));
+  ASSERT_TRUE(dib.AllocateBlock(10, false));
+  EXPECT_EQ(dib.Block(), QByteArray(10, '\0'));
+  EXPECT_TRUE(prompt.texts.isEmpty());
+
+  EXPECT_FALSE(dib.AllocateBlock(CDib::kMaxLength + 1, true));
+  EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("Unable to allocate DIB memory")});
+  EXPECT_EQ(dib.GetByteLength(), 0u);
+  EXPECT_EQ(dib.GetBitCount(), 0);
+  EXPECT_FALSE(dib.IsLoaded());
+}
 
 TEST(Dib, ReadsAWholeBitmapAndWritesItBackUnchanged) {
   QByteArray bytes = OneBitBitmap();

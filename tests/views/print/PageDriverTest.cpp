@@ -14,8 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "base/PdfTextMapping.h"
 #include "base/gdi/DC.h"
 #include "common/PlanBuilder.h"
 #include "common/RecordingDC.h"
@@ -479,6 +481,64 @@ TEST_F(PrintToPdf, TheCalendarPageShowsTheRestDaysRedOnGrey) {
           ++redOnGrey;
     EXPECT_EQ(redOnGrey > 0, rests) << redOnGrey;
   }
+}
+
+TEST_F(PrintToPdf, ADayPageShowsTheDaysDetailsUnderItsCaption) {
+  const CPertDate day(2024, 5, 2);
+  doc.calendar.SetRestDay(day, true);
+  auto info = std::make_unique<CDateInfo>();
+  info->date = day;
+  info->vaca_reason = 0;
+  info->temp_flag = 1;
+  info->temperature = 18.5;
+  info->note = QStringLiteral("劳动节假期");
+  doc.calendar.InsertDayInfo(std::move(info));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Pdf());
+  const printing::PrinterFacts facts = printing::PrinterFacts::Of(printer);
+  {
+    QPainter painter(&printer);
+    CPrintPageDriver(doc).DrawDayInfoPage(painter, day, facts);
+  }
+  // As a print job does, the file's text is made to read as the ideographs drawn.
+  ASSERT_TRUE(pdftext::MapRadicalsInFile(Pdf()));
+  bool missing = false;
+  const QString text = testsupport::PdfText(Pdf(), &missing);
+  if (missing) GTEST_SKIP() << "pdftotext is not installed";
+  // The caption above the two tables side by side, the note below them.
+  const int caption = text.indexOf(QStringLiteral("每日详细情况"));
+  const int basic = text.indexOf(QStringLiteral("当日基本情况"));
+  const int custom = text.indexOf(QStringLiteral("自定义数据"));
+  const int note = text.indexOf(QStringLiteral("劳动节假期"));
+  ASSERT_GE(caption, 0) << text.toStdString();
+  EXPECT_LT(caption, basic);
+  EXPECT_LT(basic, custom);
+  EXPECT_EQ(text.left(custom).count(QLatin1Char('\n')), text.left(basic).count(QLatin1Char('\n')));
+  EXPECT_LT(custom, note);
+  for (const char* shown : {"休息", "节假日", "不消去", "18.5度", "备注"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
+  EXPECT_FALSE(text.contains(QStringLiteral("不休息")));
+
+  // The caption stands inside the calendar pages' margins, the table below it.
+  QImage picture(facts.page_width / 8, facts.page_height / 8, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    painter.scale(0.125, 0.125);
+    CPrintPageDriver(doc).DrawDayInfoPage(painter, day, facts);
+  }
+  const int inset = 120 * facts.dpi_x / 600 / 8;
+  int firstDarkRow = -1;
+  for (int y = 0; y < picture.height() && firstDarkRow < 0; ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (qGray(picture.pixel(x, y)) < 128) {
+        firstDarkRow = y;
+        EXPECT_GE(x, inset - 1);
+        break;
+      }
+  EXPECT_GE(firstDarkRow, inset - 1);
+  EXPECT_LT(firstDarkRow, picture.height() / 4);
 }
 
 TEST(PageSetupDocument, TheDialogsChoiceComesBackIntoTheDocument) {

@@ -1,7 +1,7 @@
 // Pictures of the network view kept as PNG files, for comparing the painting before and after a
 // change meant to make it faster: the picture must stay the same, byte for byte.
 //
-//   view_pictures <folder> [--large | --zooms]
+//   view_pictures <folder> [--large | --zooms | --bar]
 //
 // It paints the sample plan (samples/bridge.ndx) in every form and several display settings,
 // whole and through small windows at several scroll positions (each window painted whole and
@@ -12,12 +12,14 @@
 // fonts it is painted with, at 10,000 works and with --large at 100,000. With --zooms, only the
 // whole 10,000-work diagram laid out with its fonts, at every zoom the zoom benchmark of
 // bench_view paints (from 100 % a step to either side in turn, 101 %, 99 %, ... 115 %, 85 %) in
-// one view as it paints them, then at 50, 75, 150 and 200 %.
+// one view as it paints them, then at 50, 75, 150 and 200 %. With --bar, only the sample plan in
+// the bar form, on the screen and its printed pages.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -30,8 +32,11 @@
 #include "bench/BenchEnvironment.h"
 #include "bench/ViewPlan.h"
 #include "model/document/PertDoc.h"
+#include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PertView.h"
+#include "views/print/PageDriver.h"
+#include "views/print/PageSetup.h"
 
 namespace {
 
@@ -109,7 +114,7 @@ void PaintWindows(CPertDoc& doc, int width, int height, int zoom, int steps, con
     }
 }
 
-void SamplePlanPictures() {
+void SamplePlanPictures(const std::vector<int>& forms) {
   struct Setting {
     const char* name;
     int graph_draw;  // -1: as the file has it
@@ -117,7 +122,7 @@ void SamplePlanPictures() {
   };
   const Setting settings[] = {
       {"file", -1, -1}, {"lines", 0, -1}, {"bars", 1, 0}, {"plain", 1, 1}, {"running", 1, 2}};
-  for (const int form : {0, 1, 2, 3, 4, 5, 6, 7})
+  for (const int form : forms)
     for (const Setting& s : settings) {
       CPertDoc doc;
       if (!doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"))) {
@@ -135,6 +140,33 @@ void SamplePlanPictures() {
       PaintWindows(doc, 330, 210, 100, 3, name, true);
       PaintWindows(doc, 250, 170, 200, 2, name + QStringLiteral("-z200"), false);
     }
+}
+
+// The printed pages of the sample plan in the bar form, one page of rows a sheet and all rows on
+// one, as the print preview draws them.
+void PrintedPictures() {
+  for (const int perPage : {0, 15}) {
+    CPertDoc doc;
+    if (!doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"))) {
+      std::fprintf(stderr, "cannot open the sample plan\n");
+      std::exit(1);
+    }
+    doc.pert_prop->pert_mode = 6;
+    if (perPage > 0) {
+      doc.pert_prop->row_perpage = perPage;
+      doc.pert_prop->show_pagesel = 0;
+      doc.Gantt().page = 2;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printing::ApplyDocumentPage(doc, printer);
+    printing::CPrintPageDriver driver(doc);
+    std::vector<int> pages;
+    for (int page = 1; page <= driver.PreviewPageCount(printer); ++page) pages.push_back(page);
+    const std::vector<QImage> pictures = driver.PreviewPictures(printer, pages, 0.25);
+    for (size_t i = 0; i < pictures.size(); ++i)
+      Save(pictures[i], QStringLiteral("bridge-f6-print%1-p%2").arg(perPage).arg(i + 1));
+  }
 }
 
 void GeneratedPlanPictures(bool large) {
@@ -201,7 +233,7 @@ void ZoomPictures() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: view_pictures <folder> [--large | --zooms]\n");
+    std::fprintf(stderr, "usage: view_pictures <folder> [--large | --zooms | --bar]\n");
     return 2;
   }
   QTemporaryDir home;
@@ -216,7 +248,14 @@ int main(int argc, char** argv) {
     std::printf("%d pictures in %s\n", g_written, qPrintable(g_folder));
     return 0;
   }
-  SamplePlanPictures();
+  if (argc > 2 && std::strcmp(argv[2], "--bar") == 0) {
+    SamplePlanPictures({6});
+    PrintedPictures();
+    std::printf("%d pictures in %s\n", g_written, qPrintable(g_folder));
+    return 0;
+  }
+  SamplePlanPictures({0, 1, 2, 3, 4, 5, 6, 7});
+  PrintedPictures();
   GeneratedPlanPictures(large);
   std::printf("%d pictures in %s\n", g_written, qPrintable(g_folder));
   return 0;

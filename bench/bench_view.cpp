@@ -47,6 +47,7 @@
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/BarChart.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
@@ -761,7 +762,7 @@ void BarDragSteps(benchmark::State& state, bool whole) {
   PaintInto(*view, image);
   view->viewport()->repaint();
   CPertJob* work = doc->GetBarRowJob(1);
-  RECT bar = doc->GetBarRect(work->compute_start_time, work->compute_stop_time, 1);
+  RECT bar = gantt::BarChart(*doc).GetBarRect(work->compute_start_time, work->compute_stop_time, 1);
   view->DocRectToClient(bar);
   const QPoint edge(bar.right, (bar.top + bar.bottom) / 2);
   SendMouse(*view, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);

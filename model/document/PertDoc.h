@@ -58,7 +58,6 @@ struct SharedPass;
 struct CommandState;
 struct FrontLine;
 namespace gantt {
-struct BarGeometry;
 struct GanttState;
 // Frees the document's Gantt state (model/gantt/GanttState.cpp).
 struct GanttStateDelete {
@@ -626,23 +625,6 @@ class CPertDoc : public CDocument, public CPlanContext {
   void DrawResourceBandLabels(CDC* dc, int x0, int y0);
   void DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& graph, int x0, int y0);
   void DrawResourceAxis(CDC* dc, int side, int x, int yBottom, int xEnd, int yTop, double maximum);
-  // The bar (Gantt) chart of form 6 over ctx.clip (gantt::BarChart draws it,
-  // model/gantt/BarChart.h).
-  void DrawBarChart(CDC* dc, const DrawContext& ctx);
-  // One bar of a work in the bar chart: its plan bar (kind 0) or its actual bar (kind 1).
-  void DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect);
-  // The same bar placed by another pane's geometry (the bar strip's).
-  void DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect,
-                     const gantt::BarGeometry& where);
-  // The bar of times start..finish on page row `row` of the chart, and the listed work of the
-  // row under a point (null for none; `row` gets the row), as gantt::BarChart answers them.
-  RECT GetBarRect(int start, int finish, int row);
-  CPertJob* HitTestBar(int x, int y, int* row);
-  // Before a pass of the bar chart: the time window's end clamped to the project's last day
-  // (before the page layout), then the node rows, the shown groups' values and the row
-  // marker's place (after it).
-  void SettleBarWindow();
-  void SettleBarRows();
   // The Gantt rows of form 6: the works' visibility from the time window and the display
   // filter, and the row list `bar_rows` in Gantt order (gantt::GanttRows runs both).
   void ComputeBarVisibility();

@@ -80,10 +80,10 @@ struct RulerPlace {
   POINT origin;
 };
 
-RulerPlace RulerPlaceOf(CPertDoc& doc) {
+RulerPlace RulerPlaceOf(const CPertDoc& doc, const BarLayout& layout) {
   const CPertProp& p = *doc.pert_prop;
   return {doc.time_base().gczero_time + int64_t{std::max(p.show_fromtime, 0) / kDay} * 86400,
-          POINT{doc.page.gantt_table_width, doc.page.bar_rect.top}};
+          POINT{layout.table_right, layout.bar_rect.top}};
 }
 
 // Floor division, so that rows above the page's first count down from it.
@@ -94,7 +94,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
+BarChart::BarChart(CPertDoc& doc, const DrawContext& ctx) : BarChart(doc, ctx.chart_page) {}
+
+void BarChart::DrawBarChart(CDC* dc, const DrawContext& ctx) const {
   if (!dc || !doc_.pert_prop) return;
   const CPertProp& p = *doc_.pert_prop;
   const bool printing = ctx.printing || ctx.preview || ctx.exporting || dc->IsPrinting();
@@ -112,7 +114,7 @@ void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
   if (beneath) {
     int pass = 2;
     if (p.is_gctime == 0 && doc_.vcationin_valid == 0 && !printing) {
-      if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, 0, shared);
+      if (p.is_show_src != 2) DrawBarLegend(dc, rows, ctx.clip, printing, 0, shared);
       pass = 1;
     }
     if (doc_.time_ruler && shared) {
@@ -125,13 +127,12 @@ void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
                                     ctx.clip);
     } else if (doc_.time_ruler) {
       // A printed chart keeps its ruler; only the screen shows the grid behind the bars.
-      const RulerPlace at = RulerPlaceOf(doc_);
+      const RulerPlace at = RulerPlaceOf(doc_, layout_);
       if (!printing) doc_.time_ruler->DrawGridLines(dc, at.start, at.origin, ctx.clip);
       doc_.time_ruler->Draw(dc, at.start, at.origin, ctx.clip);
     }
-    if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, pass, shared);
-    if (p.is_show_src != 0)
-      doc_.DrawResourcePanel(dc, doc_.page.gantt_table_width, doc_.page.bar_rect.top);
+    if (p.is_show_src != 2) DrawBarLegend(dc, rows, ctx.clip, printing, pass, shared);
+    if (p.is_show_src != 0) DrawPanel(dc);
   }
   if (!notes) return;
   if (doc_.pert_script && (printing || ctx.overview || ReachesNotes(ctx.clip)))
@@ -139,7 +140,7 @@ void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
   if (doc_.pert_title) doc_.pert_title->Draw(dc);
 }
 
-std::shared_ptr<SharedPass> BarChart::PrepareBands(CDC* dc, const DrawContext& ctx) {
+std::shared_ptr<SharedPass> BarChart::PrepareBands(CDC* dc, const DrawContext& ctx) const {
   if (!dc || !doc_.pert_prop || ctx.overview || ctx.shared || !ctx.OnScreen() || dc->IsPrinting() ||
       dc->IsMetafile())
     return nullptr;
@@ -151,7 +152,7 @@ std::shared_ptr<SharedPass> BarChart::PrepareBands(CDC* dc, const DrawContext& c
   pass->ctx = ctx;
   if (ruler) {
     // As Draw builds and settles them on its way, in its order.
-    const RulerPlace at = RulerPlaceOf(doc_);
+    const RulerPlace at = RulerPlaceOf(doc_, layout_);
     pass->grid = {true, ruler->BuildGridLines(at.start, at.origin, ctx.clip, true, false),
                   ruler->line_colour};
     ruler->Settle(dc, at.start, at.origin, ctx.clip);
@@ -188,25 +189,25 @@ std::vector<int> BarChart::RowMiddles(int from, int to) const {
   return middles;
 }
 
-void BarChart::DrawBand(CDC* dc, const RECT& clip, const SharedPass& pass) {
+void BarChart::DrawBand(CDC* dc, const RECT& clip, const SharedPass& pass) const {
   DrawContext ctx = pass.ctx;
   ctx.clip = RECT{std::max(clip.left, ctx.clip.left), std::max(clip.top, ctx.clip.top),
                   std::min(clip.right, ctx.clip.right), std::min(clip.bottom, ctx.clip.bottom)};
   if (ctx.clip.right <= ctx.clip.left || ctx.clip.bottom <= ctx.clip.top) return;
   ctx.shared = &pass;
   ctx.shared_layers = DrawContext::kBeneathNotes;
-  Draw(dc, ctx);
+  DrawBarChart(dc, ctx);
 }
 
-void BarChart::FinishBands(CDC* dc, const SharedPass& pass) {
+void BarChart::FinishBands(CDC* dc, const SharedPass& pass) const {
   DrawContext ctx = pass.ctx;
   ctx.shared = &pass;
   ctx.shared_layers = DrawContext::kPageNotes;
-  Draw(dc, ctx);
-  doc_.DrawInteractionTips(dc, pass.ctx);
+  DrawBarChart(dc, ctx);
+  DrawTips(dc, pass.ctx);
 }
 
-void BarChart::Settle(CDC* dc, const DrawContext& ctx) {
+void BarChart::Settle(CDC* dc, const DrawContext& ctx) const {
   // As Draw, without what only reads the document (the table, the bars, the grid and the frame).
   if (!dc || !doc_.pert_prop) return;
   const CPertProp& p = *doc_.pert_prop;
@@ -214,16 +215,23 @@ void BarChart::Settle(CDC* dc, const DrawContext& ctx) {
   workpaint::SavedObjects saved(*dc);
   if (doc_.time_ruler && doc_.time_ruler->GetEndDay() < 1) return;
   if (doc_.time_ruler) {
-    const RulerPlace at = RulerPlaceOf(doc_);
+    const RulerPlace at = RulerPlaceOf(doc_, layout_);
     doc_.time_ruler->Settle(dc, at.start, at.origin, ctx.clip);
   }
   // The table's duration texts give a work without hours per day its default ones.
   if (p.is_show_src != 2 && p.ConfiguredFont(p.info_row != 0 ? 1 : 6))
     TableOver(*dc, PageRowRange(), ctx.clip, printing);
-  if (p.is_show_src != 0)
-    doc_.DrawResourcePanel(dc, doc_.page.gantt_table_width, doc_.page.bar_rect.top);
+  if (p.is_show_src != 0) DrawPanel(dc);
   if (doc_.pert_script && (printing || ctx.overview || ReachesNotes(ctx.clip)))
     doc_.pert_script->Draw(dc, ctx.overview ? 1 : 0);
+}
+
+void BarChart::DrawPanel(CDC* dc) const {
+  if (panel_) panel_->DrawResourcePanel(dc, layout_.table_right, layout_.bar_rect.top);
+}
+
+void BarChart::DrawTips(CDC* dc, const DrawContext& ctx) const {
+  if (panel_) panel_->DrawInteractionTips(dc, ctx);
 }
 
 bool BarChart::ReachesNotes(const RECT& clip) const {
@@ -251,13 +259,13 @@ TableFigure BarChart::TableOver(CDC& dc, const PageRows& rows, const RECT& clip,
   const bool readable = printing || std::abs(dc.LogicalToDevice().m22()) > 0.5;
   // The one-line table lies left of the time area: a paint right of it leaves it out.
   const bool besideTable = !printing && p.info_row != 0 && clip.right > clip.left &&
-                           int64_t{clip.left} > int64_t{doc_.page.gantt_table_width} + 2;
+                           int64_t{clip.left} > int64_t{layout_.table_right} + 2;
   return besideTable ? TableFigure{}
-                     : BarTableLayout(doc_).Build(rows, clip.top, clip.bottom, readable);
+                     : BarTableLayout(*this).Build(rows, clip.top, clip.bottom, readable);
 }
 
-void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass,
-                          const SharedPass* shared) {
+void BarChart::DrawBarLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing,
+                             int pass, const SharedPass* shared) const {
   const CPertProp& p = *doc_.pert_prop;
   const LOGPEN tablePen = workpaint::SelectKind(doc_, 14);
   dc->SelectPen(workpaint::LinePen(doc_, tablePen));
@@ -288,7 +296,7 @@ void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool 
 }
 
 void BarChart::DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip,
-                        bool printing, int pass, const SharedPass* shared) {
+                        bool printing, int pass, const SharedPass* shared) const {
   const CPertProp& p = *doc_.pert_prop;
   std::vector<BarFrontLine> fronts;
   if (pass >= 1) fronts = FrontLines(rows);
@@ -308,7 +316,7 @@ void BarChart::DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const R
     if (pass == 2 || (pass == 0 && followsRest) || (pass == 1 && !followsRest))
       DrawRowBars(dc, *w, Sat(r));
   }
-  if (pass > 0 && p.is_show_line) DrawGrid(dc, area, clip, shared);
+  if (pass > 0 && p.is_show_line) DrawBarGrid(dc, area, clip, shared);
 
   for (const BarFrontLine& line : fronts) {
     dc->SelectPen(workpaint::KindPen(doc_, line.current ? 12 : 16));
@@ -326,7 +334,7 @@ void BarChart::DrawRowBars(CDC* dc, CPertJob& w, int row) const {
   const CPertProp& p = *doc_.pert_prop;
   const int status = doc_.MinutesFromTime(doc_.current_time);
   const auto bars = [&](CPertWork& m) {
-    doc_.DrawBarOfWork(m, dc, 0, GetBarRect(m.compute_start_time, m.compute_stop_time, row));
+    DrawBarOfWork(m, dc, 0, GetBarRect(m.compute_start_time, m.compute_stop_time, row));
     if (p.is_realtime_display == 0 || m.real_start_time < 0) return;
     const int finish =
         m.real_stop_time != -1 ? m.real_stop_time : Sat(int64_t{status} + m.leave_time);
@@ -334,12 +342,11 @@ void BarChart::DrawRowBars(CDC* dc, CPertJob& w, int row) const {
     const int quarter = (actual.bottom - actual.top) / 4;
     actual.top += quarter;
     actual.bottom -= quarter;
-    doc_.DrawBarOfWork(m, dc, 1, actual);
+    DrawBarOfWork(m, dc, 1, actual);
   };
   if (w.group) {
     for (CPertWork* m : w.group->members)
-      if (m && m->compute_start_time < p.show_totime && m->compute_stop_time > p.show_fromtime)
-        bars(*m);
+      if (m && m->compute_start_time < layout_.to && m->compute_stop_time > layout_.from) bars(*m);
     return;
   }
   if (KindOf(w.job_type) == WorkKind::kMilestone) {
@@ -355,8 +362,8 @@ void BarChart::DrawRowBars(CDC* dc, CPertJob& w, int row) const {
   bars(w);
 }
 
-void BarChart::DrawGrid(CDC* dc, const RECT& area, const RECT& clip,
-                        const SharedPass* shared) const {
+void BarChart::DrawBarGrid(CDC* dc, const RECT& area, const RECT& clip,
+                           const SharedPass* shared) const {
   dc->SelectPen(workpaint::KindPen(doc_, 1));
   // A line whose pen reaches no pixel of the clip is left out.
   const int64_t reach = 2 + static_cast<int64_t>(std::ceil(dc->GetPen().widthF()));
@@ -384,12 +391,7 @@ void BarChart::DrawGrid(CDC* dc, const RECT& area, const RECT& clip,
   });
 }
 
-int64_t BarChart::RowOffset() const {
-  const CPertProp& p = *doc_.pert_prop;
-  const int64_t perPage =
-      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
-  return (int64_t{Page()} - 1) * perPage;
-}
+int64_t BarChart::RowOffset() const { return layout_.RowOffset(); }
 
 std::pair<int64_t, int64_t> BarChart::RowsReaching(const PageRows& rows, int64_t areaTop,
                                                    int64_t top, int64_t bottom) const {
@@ -403,7 +405,7 @@ std::pair<int64_t, int64_t> BarChart::RowsReaching(const PageRows& rows, int64_t
 
 std::vector<ChartLook::Link> BarChart::LinkLines(int64_t areaTop, int64_t reach, int64_t top,
                                                  int64_t bottom) const {
-  const RECT& bars = doc_.page.bar_rect;
+  const RECT& bars = layout_.bar_rect;
   const int64_t pitch = RowPitch();
   const int64_t offset = RowOffset();
   const auto middle = [&](int position) {
@@ -707,7 +709,7 @@ ChartLook BarChart::Look(int from, int to) const {
   }
 
   // The table: its cells one by one, its lines and marker with the frame.
-  const TableFigure table = BarTableLayout(doc_).Build(rows, from, to, true);
+  const TableFigure table = BarTableLayout(*this).Build(rows, from, to, true);
   for (const TableLine& line : table.lines) {
     frame.MoveTo(line.from);
     frame.Mix(line.dashed);
@@ -737,18 +739,3 @@ ChartLook BarChart::Look(int from, int to) const {
 }
 
 }  // namespace gantt
-
-// The document's calls of the chart, for its drawing dispatch, the overview pane and the bar
-// strip.
-void CPertDoc::DrawBarChart(CDC* dc, const DrawContext& ctx) {
-  gantt::BarChart(*this).Draw(dc, ctx);
-}
-
-void CPertDoc::DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect) {
-  gantt::BarChart(*this).DrawBarOfWork(work, dc, kind, rect);
-}
-
-void CPertDoc::DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect,
-                             const gantt::BarGeometry& where) {
-  gantt::BarChart(*this).DrawBarOfWork(work, dc, kind, rect, where);
-}

@@ -7,10 +7,8 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
-#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/render/DiagramRenderer.h"
-#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -35,13 +33,7 @@ void SpanGroupWorksAtNode(const CPertGroup& group, int node, CPertJob& span) {
 
 void CPertDoc::Draw(CDC* dc, const DrawContext& ctx) {
   if (!pert_prop || !dc) return;
-  if (!tasks.empty()) {
-    // The bar form has no renderer yet and draws on its own path.
-    if (const IDiagramRenderer* renderer = render::RendererOf(*this))
-      renderer->DrawBody(*this, dc, ctx);
-    else if (!Gantt().bar_rows.empty())
-      DrawBarChart(dc, ctx);
-  }
+  if (!tasks.empty()) render::RendererOf(*this)->DrawBody(*this, dc, ctx);
   DrawInteractionTips(dc, ctx);
 }
 

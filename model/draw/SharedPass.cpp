@@ -226,7 +226,7 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
   const DiagramForm form = FormOf(prop.pert_mode);
   // Only a network body is drawn in bands.
   const IDiagramRenderer* renderer = render::RendererFor(form);
-  if (!renderer || !renderer->DrawsNetwork(*this)) return nullptr;
+  if (!renderer->DrawsNetwork(*this)) return nullptr;
   if (dots.empty()) return nullptr;
 
   const bool scriptBox = prop.ShowsScriptBox();

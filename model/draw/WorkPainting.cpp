@@ -18,7 +18,7 @@
 
 namespace workpaint {
 
-LOGPEN SelectKind(CPertDoc& doc, int kind) {
+LOGPEN SelectKind(const CPertDoc& doc, int kind) {
   // Each thread drawing keeps its own: a kind that keeps a width keeps this thread's last one.
   thread_local ElementPenState state;
   SelectElementPen(state, *doc.pert_prop, doc.color_set, kind, doc.job_type_setting.line_color,
@@ -30,7 +30,7 @@ QPen LinePen(const CPertDoc& doc, const LOGPEN& pen) {
   return doc.pert_prop->is_pen ? QPenFromLogPen(pen) : NullPen();
 }
 
-QPen KindPen(CPertDoc& doc, int kind) { return LinePen(doc, SelectKind(doc, kind)); }
+QPen KindPen(const CPertDoc& doc, int kind) { return LinePen(doc, SelectKind(doc, kind)); }
 
 SIZE KeptExtent::Of(const LOGFONTW& font) {
   const unsigned generation = TextMeasure::Generation();

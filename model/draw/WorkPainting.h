@@ -20,13 +20,13 @@ namespace workpaint {
 
 // Selects the element pen of a kind (1-32) and answers it. The drawing's selections are the
 // drawing thread's own (PenTable.h), the settings' current pen stays as it is.
-LOGPEN SelectKind(CPertDoc& doc, int kind);
+LOGPEN SelectKind(const CPertDoc& doc, int kind);
 
 // The pen a line is drawn with: the null pen while the settings' "is_pen" is 0.
 QPen LinePen(const CPertDoc& doc, const LOGPEN& pen);
 
 // The line pen of an element kind (SelectKind, then LinePen).
-QPen KindPen(CPertDoc& doc, int kind);
+QPen KindPen(const CPertDoc& doc, int kind);
 
 // The element kind of the page frame and its bands.
 inline constexpr int kFramePenKind = 8;

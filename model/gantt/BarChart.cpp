@@ -52,52 +52,24 @@ CPertJob* BarChart::RowWork(int position) const {
   return doc_.GetWork(doc_.Gantt().bar_rows[static_cast<size_t>(position) - 1]);
 }
 
-int BarChart::Page() const {
-  if (!doc_.pert_prop || doc_.pert_prop->show_pagesel != 0) return 1;
-  return std::max(doc_.Gantt().page, 1);
-}
+int BarChart::Page() const { return layout_.page; }
 
-PageRows BarChart::PageRowRange() const {
-  PageRows rows;
-  const int n = RowCount();
-  if (!doc_.pert_prop || doc_.pert_prop->show_pagesel != 0) {
-    rows.last = n;
-    return rows;
-  }
-  const int64_t perPage = Guarded(doc_.pert_prop->row_perpage, 30);
-  const int64_t first = (int64_t{Page()} - 1) * perPage + 1;
-  rows.first = Sat(first);
-  rows.last = Sat(std::min<int64_t>(first - 1 + perPage, n));
-  return rows;
-}
+PageRows BarChart::PageRowRange() const { return layout_.rows; }
 
-int BarChart::PageCount() const {
-  if (!doc_.pert_prop || doc_.pert_prop->show_pagesel != 0) return 1;
-  const int64_t perPage = Guarded(doc_.pert_prop->row_perpage, 30);
-  return Sat(std::max<int64_t>(1, (int64_t{RowCount()} + perPage - 1) / perPage));
-}
+int BarChart::PageCount() const { return layout_.page_count; }
 
-int BarChart::RowPitch() const {
-  return doc_.pert_prop ? static_cast<int>(Guarded(doc_.pert_prop->work_height, 20)) : 20;
-}
+int BarChart::RowPitch() const { return layout_.pitch; }
 
-int BarChart::TimeX(int minutes) const {
-  if (!doc_.pert_prop) return 0;
-  const CPertProp& p = *doc_.pert_prop;
-  const int64_t numer = p.scale_numer;
-  const int64_t denom = Guarded(p.gantt_denomi, kDay);
-  const int64_t x0 = int64_t{std::max(p.show_fromtime, 0) / kDay} * kDay * numer / denom;
-  return Sat(int64_t{doc_.page.gantt_table_width} + int64_t{minutes} * numer / denom - x0);
-}
+int BarChart::TimeX(int minutes) const { return layout_.TimeX(minutes); }
 
 RECT BarChart::GetBarRect(int start, int finish, int row) const {
   RECT r{};
   if (!doc_.pert_prop) return r;
   const CPertProp& p = *doc_.pert_prop;
-  r.left = TimeX(std::max(start, p.show_fromtime));
-  r.right = TimeX(std::min(finish, p.show_totime));
+  r.left = TimeX(std::max(start, layout_.from));
+  r.right = TimeX(std::min(finish, layout_.to));
   const int64_t pitch = RowPitch();
-  const int64_t rowTop = int64_t{doc_.page.bar_rect.top} + (int64_t{row} - 1) * pitch;
+  const int64_t rowTop = int64_t{layout_.bar_rect.top} + (int64_t{row} - 1) * pitch;
   const bool bothBars = p.is_plantime_display != 0 && p.is_realtime_display != 0;
   if (p.info_row == 1 || (p.info_row == 0 && bothBars)) {
     r.top = Sat(rowTop + pitch / 4);
@@ -115,11 +87,10 @@ CPertJob* BarChart::HitTestBar(int, int y, int* row) const {
   if (n == 0) return nullptr;
   const CPertProp& p = *doc_.pert_prop;
   if (p.is_network_view != 0) {
-    const int64_t r = FloorDiv(int64_t{y} - doc_.page.bar_rect.top, RowPitch()) + 1;
+    const int64_t r = FloorDiv(int64_t{y} - layout_.bar_rect.top, RowPitch()) + 1;
     if (row) *row = Sat(r);
-    if (p.show_pagesel == 0 && r > Guarded(p.row_perpage, 30)) return nullptr;
-    const int64_t perPage = p.show_pagesel == 0 ? Guarded(p.row_perpage, 30) : 0;
-    const int64_t position = (int64_t{Page()} - 1) * perPage + r;
+    if (layout_.per_page > 0 && r > layout_.per_page) return nullptr;
+    const int64_t position = layout_.RowOffset() + r;
     if (r < 1 || position > n) return nullptr;
     return RowWork(static_cast<int>(position));
   }
@@ -130,12 +101,7 @@ CPertJob* BarChart::HitTestBar(int, int y, int* row) const {
   return RowWork(static_cast<int>(position));
 }
 
-RECT BarChart::BarArea() const {
-  RECT area = doc_.page.bar_rect;
-  area.left = doc_.page.gantt_table_width;
-  area.right = Sat(int64_t{area.right} - std::max(70, doc_.stop_width));
-  return area;
-}
+RECT BarChart::BarArea() const { return layout_.BarArea(); }
 
 int BarGeometry::TimeX(int minutes) const {
   return Sat(origin + int64_t{minutes} * numer / (denom > 0 ? denom : kDay));
@@ -143,18 +109,15 @@ int BarGeometry::TimeX(int minutes) const {
 
 BarGeometry BarChart::Geometry() const {
   BarGeometry g;
-  if (!doc_.pert_prop) return g;
-  const CPertProp& p = *doc_.pert_prop;
-  g.numer = p.scale_numer;
-  g.denom = Guarded(p.gantt_denomi, kDay);
-  const int64_t x0 = int64_t{std::max(p.show_fromtime, 0) / kDay} * kDay * g.numer / g.denom;
-  g.origin = int64_t{doc_.page.gantt_table_width} - x0;
+  if (!layout_.settled) return g;
+  g.numer = layout_.numer;
+  g.denom = layout_.denom;
+  g.origin = int64_t{layout_.table_right} - layout_.x0;
   g.area = BarArea();
-  g.marks = doc_.page.bar_rect;
-  g.rows_top = doc_.page.bar_rect.top;
+  g.marks = layout_.bar_rect;
+  g.rows_top = layout_.bar_rect.top;
   g.pitch = RowPitch();
-  const int64_t perPage = p.show_pagesel == 0 ? Guarded(p.row_perpage, 30) : 0;
-  g.first_position = Sat((int64_t{Page()} - 1) * perPage + 1);
+  g.first_position = Sat(layout_.RowOffset() + 1);
   return g;
 }
 
@@ -165,16 +128,14 @@ int BarChart::LinkLineX(const CPertDot& node) const {
 std::vector<BarFrontLine> BarChart::FrontLines(const PageRows& rows) const {
   std::vector<BarFrontLine> lines;
   if (!doc_.pert_prop || doc_.refresh_sel != 1) return lines;
-  const CPertProp& p = *doc_.pert_prop;
   const int status = doc_.MinutesFromTime(doc_.current_time);
-  if (status < p.show_fromtime || status > p.show_totime) return lines;
+  if (status < layout_.from || status > layout_.to) return lines;
   for (const FrontLineRecord& record : doc_.progresses)
     if (record.is_display) lines.push_back({TimeX(record.time), false, {}});
   if (lines.empty()) return lines;
   lines.back().current = true;
 
-  const int page = Page();
-  const int64_t perPage = p.show_pagesel == 0 ? Guarded(p.row_perpage, 30) : 0;
+  const int64_t offset = layout_.RowOffset();
   std::vector<int> breaks;
   // The point of a work at an earlier status date: where it stood then (where it should have
   // begun, or how far it had got).
@@ -195,7 +156,7 @@ std::vector<BarFrontLine> BarChart::FrontLines(const PageRows& rows) const {
   for (int e = std::max(rows.first, 1); e <= rows.last; ++e) {
     CPertJob* w = RowWork(e);
     if (!w) continue;
-    const int r = Sat(int64_t{e} - (int64_t{page} - 1) * perPage);
+    const int r = Sat(int64_t{e} - offset);
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
       int x = 0;
       bool found = false;
@@ -229,9 +190,9 @@ ChartChanges BarChart::ChangedAreas(const ChartLook& before, const ChartLook& af
   }
   // A few units beside each area for the pens.
   constexpr int64_t kSpare = 3;
-  const RECT& page = doc_.page.page_rect;
+  const RECT& page = layout_.page_rect;
   const int64_t pitch = RowPitch();
-  const int64_t rowsTop = doc_.page.bar_rect.top;
+  const int64_t rowsTop = layout_.bar_rect.top;
   const auto band = [&](int64_t top, int64_t bottom) {
     out.areas.push_back(RECT{Sat(int64_t{page.left} - kSpare), Sat(top - kSpare),
                              Sat(int64_t{page.right} + kSpare), Sat(bottom + kSpare)});
@@ -290,43 +251,27 @@ ChartChanges BarChart::ChangedAreas(const ChartLook& before, const ChartLook& af
   return out;
 }
 
-void BarChart::SettleWindow() {
-  if (!doc_.pert_prop) return;
-  CPertProp& p = *doc_.pert_prop;
-  const int64_t total = doc_.total_time;
+void SettleBarWindow(CPertDoc& doc) {
+  if (!doc.pert_prop) return;
+  CPertProp& p = *doc.pert_prop;
+  const int64_t total = doc.total_time;
   if (total < p.show_totime) p.show_totime = Sat((total - 1) / kDay * kDay + kDay);
 }
 
-void BarChart::SettleRows() {
-  if (!doc_.pert_prop) return;
-  doc_.ResetNodeRows();
-  const PageRows rows = PageRowRange();
+void SettleBarRows(CPertDoc& doc, const BarLayout& layout) {
+  if (!doc.pert_prop) return;
+  doc.ResetNodeRows();
+  const PageRows rows = layout.rows;
   // The page's rows read straight from the list: a paint settles them all.
-  const std::vector<int>& list = doc_.Gantt().bar_rows;
-  const int works = static_cast<int>(doc_.tasks.size());
+  const std::vector<int>& list = doc.Gantt().bar_rows;
+  const int works = static_cast<int>(doc.tasks.size());
   const int last = std::min(rows.last, static_cast<int>(list.size()));
   for (int e = std::max(rows.first, 1); e <= last; ++e) {
     const int index = list[static_cast<size_t>(e) - 1];
     if (index < 0 || index >= works) continue;
-    if (CPertJob* w = doc_.tasks[static_cast<size_t>(index)]; w && w->group)
+    if (CPertJob* w = doc.tasks[static_cast<size_t>(index)]; w && w->group)
       w->group->RelinkMembers();
   }
-  const BarTableLayout table(doc_);
-  doc_.Gantt().table_rect = table.MarkerRect(rows);
 }
 
 }  // namespace gantt
-
-// The document's calls of the chart: its drawing dispatch, the Gantt mode of the network view
-// and the bar strip.
-RECT CPertDoc::GetBarRect(int start, int finish, int row) {
-  return gantt::BarChart(*this).GetBarRect(start, finish, row);
-}
-
-CPertJob* CPertDoc::HitTestBar(int x, int y, int* row) {
-  return gantt::BarChart(*this).HitTestBar(x, y, row);
-}
-
-void CPertDoc::SettleBarWindow() { gantt::BarChart(*this).SettleWindow(); }
-
-void CPertDoc::SettleBarRows() { gantt::BarChart(*this).SettleRows(); }

@@ -1,13 +1,11 @@
 // The bar (Gantt) chart of form 6: the bars of the Gantt rows (the bar row list GanttRows
 // fills) over the time window, drawn where the network forms draw their diagram. A run over the
-// document made for each pass, as the Gantt rows are; it keeps nothing between calls. The
-// geometry (where a bar, a row, a front line stands) is plain data here, so that the Gantt mode
-// of the network view, the bar strip and the tests share it; the painting bodies live in
-// model/draw/ (BarChartDraw.cpp), as every painting body does.
-//
-// Time to x: a time t (minutes from the project start) stands at the table's right edge
-// (`gantt_table_width`) + t × N / D − x0, with N the time-scale numerator, D the bar form's
-// divisor ("gantt_denomi") and x0 the x of the time window's first day.
+// plan, read only, and the pass's layout value (BarLayout) made for each pass; it keeps nothing
+// between calls. The geometry (where a bar, a row, a front line stands) is plain data here, so
+// that the Gantt mode of the network view, the bar strip and the tests share it; the painting
+// bodies live in model/draw/ (BarChartDraw.cpp), as every painting body does. What a pass settles
+// in the plan before it paints (the time window's end, the node rows, the shown groups) is done
+// by the free functions at the end, never by the chart.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "base/WinTypes.h"
+#include "model/gantt/BarLayout.h"
 
 class CDC;
 class CPertDoc;
@@ -28,12 +27,6 @@ struct SharedPass;
 namespace gantt {
 
 struct TableFigure;
-
-// The first and last row-list position (1-based) of the page drawn.
-struct PageRows {
-  int first = 1;
-  int last = 0;
-};
 
 // One front line of the chart: its x and, for each page row r (1-based) that has one, the x of
 // its point on that row.
@@ -98,27 +91,38 @@ struct ChartChanges {
 
 class BarChart {
  public:
-  explicit BarChart(CPertDoc& doc) : doc_(doc) {}
+  // The chart of the plan on the page of rows its window shows, or on `page` (a printed page).
+  // Everything the chart works out and draws reads the plan only, but for the resource panel
+  // beneath the bars and the screen's drag tips, which the network forms share and which work
+  // their curves and hits out as they draw: a chart made from a plan it may not write draws
+  // neither.
+  explicit BarChart(const CPertDoc& doc, int page = 0)
+      : doc_(doc), layout_(BarLayout::Of(doc, page)) {}
+  explicit BarChart(CPertDoc& doc, int page = 0)
+      : doc_(doc), layout_(BarLayout::Of(doc, page)), panel_(&doc) {}
+  // The chart a pass draws: on the pass's own page of rows (DrawContext::chart_page), else on
+  // the window's (model/draw/BarChartDraw.cpp, where the pass's parameters are read).
+  BarChart(CPertDoc& doc, const DrawContext& ctx);
 
   // The chart over ctx.clip.
-  void Draw(CDC* dc, const DrawContext& ctx);
-  // What Draw over ctx.clip settles on its way, without the rest of its drawing: the ruler's
-  // figure, the resource panel's curves, the notes box's places.
-  void Settle(CDC* dc, const DrawContext& ctx);
+  void DrawBarChart(CDC* dc, const DrawContext& ctx) const;
+  // What DrawBarChart over ctx.clip settles on its way, without the rest of its drawing: the
+  // ruler's figure, the resource panel's curves, the notes box's places.
+  void Settle(CDC* dc, const DrawContext& ctx) const;
 
   // ---- a screen pass drawn as bands by several threads at once ----
   // What the bands of a pass over ctx.clip share, settled on the calling thread before they
   // begin: the time grid and the ruler built for the whole pass (the ruler's values settled as
   // Draw settles them). Null where the pass is drawn whole: printing, the overview, the resource
   // panel shown (its curves are worked out as they are drawn), nothing to draw.
-  std::shared_ptr<SharedPass> PrepareBands(CDC* dc, const DrawContext& ctx);
+  std::shared_ptr<SharedPass> PrepareBands(CDC* dc, const DrawContext& ctx) const;
   // A band: what Draw draws over the band's part (`clip`) of the pass beneath the page's notes
   // and title, reading the document only. Bands drawn at once set the pixels the whole pass
   // sets in them.
-  void DrawBand(CDC* dc, const RECT& clip, const SharedPass& pass);
+  void DrawBand(CDC* dc, const RECT& clip, const SharedPass& pass) const;
   // After every band: the notes and title over the whole pass, and the interaction tips, as the
   // pass ends.
-  void FinishBands(CDC* dc, const SharedPass& pass);
+  void FinishBands(CDC* dc, const SharedPass& pass) const;
   // The middles (diagram y) of the page rows of the chart within from..to: where a band's cost
   // lies.
   std::vector<int> RowMiddles(int from, int to) const;
@@ -165,14 +169,6 @@ class BarChart {
   // the bands differ.
   ChartChanges ChangedAreas(const ChartLook& before, const ChartLook& after) const;
 
-  // ---- before a paint ----
-  // What the chart reads that the document keeps, settled before a pass (never in the paint):
-  // the time window's end clamped to the project's last day.
-  void SettleWindow();
-  // The node rows of the listed works, the groups' values from their members and the row
-  // marker's rectangle on the current work's row (after the page layout).
-  void SettleRows();
-
   // ---- painting (model/draw/BarChartDraw.cpp) ----
   // One plan bar (kind 0) or actual bar (kind 1) of a work in the rectangle, with its marks
   // placed by the chart's own geometry or by the one given.
@@ -182,17 +178,20 @@ class BarChart {
   // The chart's geometry on its page (after the page layout).
   BarGeometry Geometry() const;
 
-  CPertDoc& document() const { return doc_; }
+  const CPertDoc& document() const { return doc_; }
+  const BarLayout& layout() const { return layout_; }
 
  private:
   // The table a paint over the clip draws (none right of the one-line table).
   TableFigure TableOver(CDC& dc, const PageRows& rows, const RECT& clip, bool printing) const;
-  void DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass,
-                  const SharedPass* shared);
+  // The table and then the bars of the page's rows, for one of the chart's passes.
+  void DrawBarLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass,
+                     const SharedPass* shared) const;
   void DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip, bool printing,
-                int pass, const SharedPass* shared);
+                int pass, const SharedPass* shared) const;
   void DrawRowBars(CDC* dc, CPertJob& work, int row) const;
-  void DrawGrid(CDC* dc, const RECT& area, const RECT& clip, const SharedPass* shared) const;
+  // The vertical link lines at the nodes.
+  void DrawBarGrid(CDC* dc, const RECT& area, const RECT& clip, const SharedPass* shared) const;
   // The list position before the drawn page's first row.
   std::int64_t RowOffset() const;
   // The list positions first..last whose drawing reaches into top..bottom of the bar area
@@ -210,7 +209,21 @@ class BarChart {
   void DrawFloatMarks(CDC* dc, const CPertWork& work, const RECT& bar,
                       const BarGeometry& where) const;
 
-  CPertDoc& doc_;
+  // The resource panel and the drag tips beneath and over the chart (see the constructors).
+  void DrawPanel(CDC* dc) const;
+  void DrawTips(CDC* dc, const DrawContext& ctx) const;
+
+  const CPertDoc& doc_;
+  BarLayout layout_;
+  CPertDoc* panel_ = nullptr;
 };
+
+// ---- before a pass ----
+// What the chart reads that the plan keeps, settled before a pass (never in the paint): the time
+// window's end clamped to the project's last day.
+void SettleBarWindow(CPertDoc& doc);
+// The node rows of the listed works and the groups' values from their members (after the page
+// layout), for the rows of a pass's page of rows.
+void SettleBarRows(CPertDoc& doc, const BarLayout& layout);
 
 }  // namespace gantt

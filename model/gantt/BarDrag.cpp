@@ -10,6 +10,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/BarChart.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -111,7 +112,7 @@ RECT BarDragStep(CPertDoc& doc, CPertJob& work, BarDragMode mode, int dx, int ro
     work.duration =
         doc.WorkingMinutes(work.compute_start_time, work.compute_stop_time, work.CalendarApplies());
   const int change = Sat(int64_t{work.duration} - before);
-  const RECT bar = doc.GetBarRect(work.compute_start_time, work.compute_stop_time, row);
+  const RECT bar = BarChart(doc).GetBarRect(work.compute_start_time, work.compute_stop_time, row);
   work.plan_start_time = work.compute_start_time;
   work.plan_stop_time = work.compute_stop_time;
   if (CPertGroup* group = work.group) group->ExtendLastMember(change);

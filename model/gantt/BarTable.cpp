@@ -160,7 +160,7 @@ struct Column {
 // The heading, the cells of the rows in range and the lines of a one-line group; answers its
 // right edge. `valueOf` gives the work whose values a row shows.
 template <class Frame>
-int64_t OneLineGroup(Frame& f, const std::vector<Column>& columns, CPertDoc& doc,
+int64_t OneLineGroup(Frame& f, const std::vector<Column>& columns, const BarChart& chart,
                      const std::function<CPertWork*(CPertJob&)>& valueOf,
                      const Column* number = nullptr) {
   int64_t width = 0;
@@ -186,7 +186,6 @@ int64_t OneLineGroup(Frame& f, const std::vector<Column>& columns, CPertDoc& doc
   f.Line(l, body, r, body);
 
   // Rows.
-  gantt::BarChart chart(doc);
   const PageRows reaching = f.Reaching(body, f.pitch, f.pitch);
   for (int e = reaching.first; e <= reaching.last; ++e) {
     const int64_t rowTop = body + (f.PageRow(e) - 1) * f.pitch;
@@ -216,10 +215,10 @@ CPertWork* OwnWork(CPertJob& work) { return &work; }
 
 }  // namespace
 
-int BarTableLayout::OneLineTable(Frame& f) const {
+int BarTableLayout::DrawBarTable(Frame& f) const {
   const CPertProp& p = *doc_.pert_prop;
   const bool en = f.english;
-  CPertDoc& doc = doc_;
+  const CPertDoc& doc = doc_;
   std::vector<Column> columns;
   if (p.is_name_show)
     columns.push_back({p.name_width, Caption(en, "工作名称", "Activity Name"), 2,
@@ -270,15 +269,15 @@ int BarTableLayout::OneLineTable(Frame& f) const {
   const Column number{p.base_width, Caption(en, "序号", "NO. "), 0, nullptr};
   // A group's row shows the group, brought up to date from its members before the pass.
   return Sat(OneLineGroup(
-      f, columns, doc_,
+      f, columns, chart_,
       [](CPertJob& w) -> CPertWork* { return w.group ? static_cast<CPertWork*>(w.group) : &w; },
       &number));
 }
 
-int BarTableLayout::OneLineTimes(Frame& f) const {
+int BarTableLayout::DrawBarColumnsTimes(Frame& f) const {
   const CPertProp& p = *doc_.pert_prop;
   const bool en = f.english;
-  CPertDoc& doc = doc_;
+  const CPertDoc& doc = doc_;
   std::vector<Column> columns;
   // 0 early start, 1 early finish, 2 late start, 3 late finish, 4 actual start, 5 actual finish.
   const auto time = [&doc](int which) {
@@ -305,10 +304,10 @@ int BarTableLayout::OneLineTimes(Frame& f) const {
   for (int i = 0; i < 6; ++i)
     if (times[i].shown)
       columns.push_back({times[i].width, Caption(en, times[i].zh, times[i].en), 0, time(i)});
-  return Sat(OneLineGroup(f, columns, doc_, OwnWork));
+  return Sat(OneLineGroup(f, columns, chart_, OwnWork));
 }
 
-int BarTableLayout::OneLineFloats(Frame& f) const {
+int BarTableLayout::DrawBarColumnsFloat(Frame& f) const {
   const CPertProp& p = *doc_.pert_prop;
   const bool en = f.english;
   std::vector<Column> columns;
@@ -321,10 +320,10 @@ int BarTableLayout::OneLineFloats(Frame& f) const {
   if (p.is_sumfreetime_show)
     columns.push_back({p.sumfreetime_width, Caption(en, "总时差", "Total Float", 6), 0,
                        [](CPertWork& w) { return TotalFloatText(w); }});
-  return Sat(OneLineGroup(f, columns, doc_, OwnWork));
+  return Sat(OneLineGroup(f, columns, chart_, OwnWork));
 }
 
-int BarTableLayout::OneLineCosts(Frame& f) const {
+int BarTableLayout::DrawBarColumnsCost(Frame& f) const {
   const CPertProp& p = *doc_.pert_prop;
   const bool en = f.english;
   std::vector<Column> columns;
@@ -337,12 +336,12 @@ int BarTableLayout::OneLineCosts(Frame& f) const {
   if (p.is_effiency_show)
     columns.push_back({p.effiency_width, Caption(en, "劳动效率", "efficiency", 8), 2,
                        [](CPertWork&) { return QString::asprintf("%d", 100); }});
-  return Sat(OneLineGroup(f, columns, doc_, OwnWork));
+  return Sat(OneLineGroup(f, columns, chart_, OwnWork));
 }
 
 // ---- the stacked table ----
 
-int BarTableLayout::StackedBase(Frame& f) const {
+int BarTableLayout::DrawBarTablePage(Frame& f) const {
   const bool en = f.english;
   const int64_t p = f.pitch / 3;
   const int64_t l = f.left;
@@ -394,7 +393,7 @@ int BarTableLayout::StackedBase(Frame& f) const {
       f.Cell(b + k * bw + 2, top + 2 * p, b + (k + 1) * bw, top + 3 * p, values3[k], kValue);
     }
   };
-  gantt::BarChart chart(doc_);
+  const BarChart& chart = chart_;
   const PageRows reaching = f.Reaching(t + 3 * p, 3 * p, std::max<int64_t>(3 * p, f.th));
   for (int e = reaching.first; e <= reaching.last; ++e) {
     const int64_t top = t + 3 * p + (f.PageRow(e) - 1) * 3 * p;
@@ -442,7 +441,7 @@ int BarTableLayout::StackedThree(Frame& f, int which) const {
 
   const int64_t base = doc_.time_base().gczero_time;
   const int inset = which == 3 ? 2 : 0;
-  gantt::BarChart chart(doc_);
+  const BarChart& chart = chart_;
   const PageRows reaching = f.Reaching(t + 3 * p, 3 * p, 3 * p);
   for (int e = reaching.first; e <= reaching.last; ++e) {
     const int64_t top = t + 3 * p + (f.PageRow(e) - 1) * 3 * p;
@@ -477,13 +476,18 @@ int BarTableLayout::StackedThree(Frame& f, int which) const {
   return Sat(r);
 }
 
+int BarTableLayout::DrawStartColumns(Frame& f) const { return StackedThree(f, 0); }
+int BarTableLayout::DrawFinishColumns(Frame& f) const { return StackedThree(f, 1); }
+int BarTableLayout::DrawBarTableFloatPage(Frame& f) const { return StackedThree(f, 2); }
+int BarTableLayout::DrawBarTableCostPage(Frame& f) const { return StackedThree(f, 3); }
+
 // ---- the whole table ----
 
 TableFigure BarTableLayout::Build(const PageRows& rows, int yFrom, int yTo, bool texts) const {
   TableFigure out;
   if (!doc_.pert_prop) return out;
   const CPertProp& p = *doc_.pert_prop;
-  const BarChart chart(doc_);
+  const BarChart& chart = chart_;
   Frame f(out);
   const int64_t hh =
       p.language == 2 || p.language == 3 ? int64_t{p.head_height} * 2 : int64_t{p.head_height};
@@ -507,35 +511,23 @@ TableFigure BarTableLayout::Build(const PageRows& rows, int yFrom, int yTo, bool
   if (p.info_row != 0) {
     if (p.is_name_show || p.is_duration_show || p.is_starttime_show || p.is_stoptime_show ||
         p.is_font_works || p.is_behind_works || p.is_count_show || p.is_finish_show)
-      next(OneLineTable(f));
+      next(DrawBarTable(f));
     if (p.is_estarttime_show || p.is_estoptime_show || p.is_lstarttime_show ||
         p.is_lstoptime_show || p.is_rstarttime_show || p.is_rstoptime_show)
-      next(OneLineTimes(f));
-    if (p.is_leader_show || p.is_freetime_show || p.is_sumfreetime_show) next(OneLineFloats(f));
-    if (p.is_sumWorker_show || p.is_sumMoney_show || p.is_effiency_show) next(OneLineCosts(f));
+      next(DrawBarColumnsTimes(f));
+    if (p.is_leader_show || p.is_freetime_show || p.is_sumfreetime_show)
+      next(DrawBarColumnsFloat(f));
+    if (p.is_sumWorker_show || p.is_sumMoney_show || p.is_effiency_show)
+      next(DrawBarColumnsCost(f));
   } else {
-    if (p.is_base_group) next(StackedBase(f));
-    if (p.is_start_group) next(StackedThree(f, 0));
-    if (p.is_stop_group) next(StackedThree(f, 1));
-    if (p.is_freetime_group) next(StackedThree(f, 2));
-    if (p.is_count_group) next(StackedThree(f, 3));
+    if (p.is_base_group) next(DrawBarTablePage(f));
+    if (p.is_start_group) next(DrawStartColumns(f));
+    if (p.is_stop_group) next(DrawFinishColumns(f));
+    if (p.is_freetime_group) next(DrawBarTableFloatPage(f));
+    if (p.is_count_group) next(DrawBarTableCostPage(f));
   }
   out.right = Sat(f.left);
   return out;
-}
-
-RECT BarTableLayout::MarkerRect(const PageRows& rows) const {
-  if (!doc_.Gantt().current_work) return RECT{};
-  // The marker stands in the number column: the rows of one line each are enough to find it.
-  const std::vector<int>& list = doc_.Gantt().bar_rows;
-  const CPertJob* current = doc_.Gantt().current_work;
-  const int last = std::min(rows.last, static_cast<int>(list.size()));
-  for (int e = std::max(rows.first, 1); e <= last; ++e) {
-    if (doc_.GetWork(list[static_cast<size_t>(e) - 1]) != current) continue;
-    const TableFigure figure = Build(PageRows{e, e}, INT32_MIN / 2, INT32_MAX / 2);
-    return figure.has_marker ? figure.marker : RECT{};
-  }
-  return RECT{};
 }
 
 }  // namespace gantt

@@ -42,16 +42,16 @@ struct TableFigure {
   int right = 0;
 };
 
+// The table of a chart's page of rows. Each column group is built by the member named for it
+// and answers its right edge, where the next group starts.
 class BarTableLayout {
  public:
-  explicit BarTableLayout(CPertDoc& doc) : doc_(doc) {}
+  explicit BarTableLayout(const BarChart& chart) : doc_(chart.document()), chart_(chart) {}
 
   // The table of the page's rows; only rows reaching into y from..to get cells and row lines.
   // Without `texts` the rows get their lines and the row marker only (a thumbnail too small to
   // read them).
   TableFigure Build(const PageRows& rows, int yFrom, int yTo, bool texts = true) const;
-  // The row marker's rectangle alone (empty when the current work has no row on the page).
-  RECT MarkerRect(const PageRows& rows) const;
 
   // The formats of captions and of cell values.
   static constexpr unsigned kCaption = 0x1 | 0x4 | 0x20 | 0x800;  // centred, one line
@@ -59,15 +59,26 @@ class BarTableLayout {
 
  private:
   struct Frame;
-  int OneLineTable(Frame& f) const;
-  int OneLineTimes(Frame& f) const;
-  int OneLineFloats(Frame& f) const;
-  int OneLineCosts(Frame& f) const;
-  int StackedBase(Frame& f) const;
+  // The one-line table's groups: number, name, duration, dates and counts; the six computed
+  // and actual times; the floats; the costs.
+  int DrawBarTable(Frame& f) const;
+  int DrawBarColumnsTimes(Frame& f) const;
+  int DrawBarColumnsFloat(Frame& f) const;
+  int DrawBarColumnsCost(Frame& f) const;
+  // The stacked table's groups: number, name, duration and quantity; the starts; the finishes;
+  // the floats; the costs.
+  int DrawBarTablePage(Frame& f) const;
+  int DrawStartColumns(Frame& f) const;
+  int DrawFinishColumns(Frame& f) const;
+  int DrawBarTableFloatPage(Frame& f) const;
+  int DrawBarTableCostPage(Frame& f) const;
+  // The one-column stacked groups by number: 0 the starts, 1 the finishes, 2 the floats, 3 the
+  // costs.
   int StackedThree(Frame& f, int which) const;
   bool English() const;
 
-  CPertDoc& doc_;
+  const CPertDoc& doc_;
+  const BarChart& chart_;
 };
 
 // The texts of a work's cells that both layouts show the same way.

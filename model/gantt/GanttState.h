@@ -23,9 +23,6 @@ struct GanttState {
   std::vector<int> bar_rows;
   // 1-based page of the bar chart in the network layout.
   int page = 1;
-  // Where the current row's marker was drawn last, in diagram coordinates; emptied when a
-  // record is deleted.
-  RECT table_rect{};
   // The work whose row is current in the network layout, one of the works or null; also the
   // work the bar operations act on.
   CPertJob* current_work = nullptr;

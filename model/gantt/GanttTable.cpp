@@ -287,7 +287,6 @@ Outcome GanttTable::Delete() {
     doc_.DeleteGroupWithWorks(index);
   else
     doc_.DeleteWork(index, false);
-  s.table_rect = RECT{};
   FinishListChange();
   return Outcome::kDone;
 }

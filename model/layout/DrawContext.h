@@ -36,6 +36,10 @@ struct DrawContext {
   bool has_scroll_origin = false;
   POINT scroll_origin{};
 
+  // The page of rows a pass of the bar form draws (a printed page of the chart); 0 for the page
+  // the plan's window shows.
+  int chart_page = 0;
+
   // The view's zoom in per cent per axis: diagram units times zoom / 100 give the device units
   // of the page extent.
   int zoom_x = 100;

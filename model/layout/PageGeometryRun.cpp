@@ -179,7 +179,9 @@ void PageGeometryRun::ComputePageLayout(const DrawContext& ctx) {
     int64_t last = rows;
     if (p.show_pagesel == 0) {
       const int64_t perPage = std::max(p.row_perpage, 1);
-      first = (std::max(doc_.Gantt().page, 1) - 1LL) * perPage + 1;
+      // The pass's own page of rows (a printed page), else the one the window shows.
+      const int page = ctx.chart_page > 0 ? ctx.chart_page : doc_.Gantt().page;
+      first = (std::max(page, 1) - 1LL) * perPage + 1;
       last = std::min(first - 1 + perPage, rows);
     }
     const int64_t shown = std::max<int64_t>(last - first + 1, 0);

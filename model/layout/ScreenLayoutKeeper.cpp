@@ -5,7 +5,6 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
-#include "model/gantt/GanttState.h"
 
 namespace {
 
@@ -25,19 +24,13 @@ void ForEachPlacedCell(CPertDoc& doc, Visit&& visit) {
 }  // namespace
 
 ScreenLayoutKeeper::ScreenLayoutKeeper(CPertDoc& doc)
-    : m_doc(doc),
-      m_page(doc.page),
-      m_detail(doc.detail_flag),
-      m_chartPage(doc.Gantt().page),
-      m_marker(doc.Gantt().table_rect) {
+    : m_doc(doc), m_page(doc.page), m_detail(doc.detail_flag) {
   ForEachPlacedCell(m_doc, [this](CPertCell& cell) { m_places.push_back(cell.position); });
 }
 
 ScreenLayoutKeeper::~ScreenLayoutKeeper() {
   m_doc.page = m_page;
   m_doc.detail_flag = m_detail;
-  m_doc.Gantt().page = m_chartPage;
-  m_doc.Gantt().table_rect = m_marker;
   size_t i = 0;
   ForEachPlacedCell(m_doc, [&](CPertCell& cell) {
     if (i < m_places.size()) cell.position = m_places[i++];

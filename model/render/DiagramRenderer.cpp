@@ -3,6 +3,7 @@
 #include "model/render/DiagramRenderer.h"
 
 #include "model/document/PertDoc.h"
+#include "model/render/BarRenderer.h"
 #include "model/render/LogicalRenderer.h"
 #include "model/render/TimeScaledRenderer.h"
 #include "model/settings/PertProp.h"
@@ -12,13 +13,14 @@ namespace render {
 const IDiagramRenderer* RendererFor(DiagramForm form) {
   static const CTimeScaledRenderer timeScaled;
   static const CLogicalRenderer logical;
+  static const CBarRenderer bar;
   switch (form) {
     case DiagramForm::kTimeScaledLogic:
     case DiagramForm::kTimeScaledNetwork:
     case DiagramForm::kFloorProgress:
       return &timeScaled;
     case DiagramForm::kBar:
-      return nullptr;
+      return &bar;
     case DiagramForm::kLogicNetwork:
     case DiagramForm::kMixedNetwork:
     case DiagramForm::kSingleCode:

@@ -1,9 +1,10 @@
 // What differs between the families of diagram forms, behind one interface: the time-scaled
-// forms (drawn against the time axis) and the logical forms (logic network, mixed and
-// single-code networks, placed by their links alone). The document asks the renderer of its
-// form where the diagram body lies and what margins it keeps on the page, what lies over the
-// body before the works, whether the body is the network and how to draw it, and whether an x
-// of the diagram names a day; it never compares form numbers for these.
+// forms (drawn against the time axis), the logical forms (logic network, mixed and single-code
+// networks, placed by their links alone) and the bar form (a table of works with their bars
+// over the time window). The document and the views ask the renderer of the form where the
+// diagram body lies and what margins it keeps on the page, what a pass settles before it paints,
+// what lies over the body before the works, whether the body is the network and how to draw it,
+// and whether an x of the diagram names a day; they never compare form numbers for these.
 //
 // A family object keeps no state: one object per family serves every document and every band
 // of a shared paint at once.
@@ -39,6 +40,19 @@ class IDiagramRenderer {
   // place.
   virtual bool DrawsNetwork(const CPertDoc& doc) const = 0;
 
+  // Before a pass lays its page out: what the rows of the body read (the network's row height
+  // fitted to the font, the bar chart's time window).
+  virtual void PrepareRows(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const = 0;
+  // After the page layout: what the body reads of the page's rows (the bar chart's node rows
+  // and shown groups); nothing for the network.
+  virtual void SettleRows(CPertDoc& doc, const DrawContext& ctx) const = 0;
+  // What a screen pass over ctx settles on its way, without drawing it; false, with nothing
+  // settled, where only drawing the pass settles it.
+  virtual bool SettlePlaces(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const = 0;
+  // Whether the page follows the view's scroll position (the frozen ruler band and region
+  // column of the network's page do; the bar chart's page does not).
+  virtual bool PageFollowsScroll() const = 0;
+
   // Draws the body of the diagram (the network, or what stands in its place) for one pass.
   virtual void DrawBody(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const = 0;
 
@@ -49,9 +63,8 @@ class IDiagramRenderer {
 
 namespace render {
 
-// The renderer of the family the form belongs to; null for the bar form, which the document
-// still draws on its own path. A value outside the known forms (a damaged file) is drawn as a
-// logical form: it is neither time-scaled nor the bar form.
+// The renderer of the family the form belongs to. A value outside the known forms (a damaged
+// file) is drawn as a logical form: it is neither time-scaled nor the bar form.
 const IDiagramRenderer* RendererFor(DiagramForm form);
 
 // The renderer of the document's form (its settings' stored form); null without settings.

@@ -19,6 +19,18 @@ bool CLogicalRenderer::HitOverBody(const CPertDoc&, int, int, HitResult&) const 
 
 bool CLogicalRenderer::DrawsNetwork(const CPertDoc&) const { return true; }
 
+void CLogicalRenderer::PrepareRows(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const {
+  doc.FitRowHeightToFont(dc, ctx);
+}
+
+void CLogicalRenderer::SettleRows(CPertDoc&, const DrawContext&) const {}
+
+bool CLogicalRenderer::SettlePlaces(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const {
+  return doc.SettlePassPlaces(dc, ctx);
+}
+
+bool CLogicalRenderer::PageFollowsScroll() const { return true; }
+
 void CLogicalRenderer::DrawBody(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const {
   doc.DrawNetwork(dc, ctx);
 }

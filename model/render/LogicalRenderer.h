@@ -11,6 +11,10 @@ class CLogicalRenderer final : public IDiagramRenderer {
   int RulerBand(const CPertDoc& doc) const override;
   bool HitOverBody(const CPertDoc& doc, int x, int y, HitResult& hit) const override;
   bool DrawsNetwork(const CPertDoc& doc) const override;
+  void PrepareRows(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const override;
+  void SettleRows(CPertDoc& doc, const DrawContext& ctx) const override;
+  bool SettlePlaces(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const override;
+  bool PageFollowsScroll() const override;
   void DrawBody(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const override;
   bool DayAtX(const CPertDoc& doc, int x, int& day) const override;
 };

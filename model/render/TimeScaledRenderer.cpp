@@ -43,6 +43,19 @@ bool CTimeScaledRenderer::DrawsNetwork(const CPertDoc& doc) const {
   return !p.ShowsScriptBox() || p.is_show_src != 2;
 }
 
+void CTimeScaledRenderer::PrepareRows(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const {
+  // The pass of the resource curves alone has no rows.
+  if (DrawsNetwork(doc)) doc.FitRowHeightToFont(dc, ctx);
+}
+
+void CTimeScaledRenderer::SettleRows(CPertDoc&, const DrawContext&) const {}
+
+bool CTimeScaledRenderer::SettlePlaces(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const {
+  return doc.SettlePassPlaces(dc, ctx);
+}
+
+bool CTimeScaledRenderer::PageFollowsScroll() const { return true; }
+
 void CTimeScaledRenderer::DrawBody(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const {
   if (DrawsNetwork(doc))
     doc.DrawNetwork(dc, ctx);

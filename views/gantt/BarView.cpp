@@ -16,6 +16,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/BarChart.h"
 #include "model/gantt/BarDrag.h"
 #include "model/gantt/GanttState.h"
 #include "model/gantt/GanttTable.h"
@@ -113,7 +114,7 @@ bool CBarView::WorkBar(const CPertJob& work, int row, RECT& bar) const {
 
 CPertJob* CBarView::WorkAt(int y, int* row) const {
   if (!doc_.pert_prop || doc_.pert_prop->is_network_view != 0) return nullptr;
-  return doc_.HitTestBar(0, y, row);
+  return gantt::BarChart(doc_).HitTestBar(0, y, row);
 }
 
 void CBarView::Settle() {
@@ -227,19 +228,20 @@ void CBarView::DrawRows(CDC& dc) const {
 void CBarView::DrawWorkBars(CDC& dc, CPertJob& w, int row, const gantt::BarGeometry& where) const {
   const CPertProp& p = *doc_.pert_prop;
   const int status = doc_.MinutesFromTime(doc_.current_time);
+  const gantt::BarChart chart(doc_);
   dc.SelectPen(QPen(QColorFromRef(doc_.color_set[0]), 1, Qt::DotLine));
   // The plan bar of a work and, when actual times are shown and it has begun, its actual bar
   // over it in the same row (to its actual finish, or to the status date plus what remains).
   const auto bars = [&](CPertWork& m) {
     RECT plan{};
     if (!BarRect(m.compute_start_time, m.compute_stop_time, row, plan)) return;
-    doc_.DrawBarOfWork(m, &dc, 0, plan, where);
+    chart.DrawBarOfWork(m, &dc, 0, plan, where);
     if (p.is_realtime_display == 0 || m.real_start_time < 0) return;
     const int finish =
         m.real_stop_time != -1 ? m.real_stop_time : Sat(std::int64_t{status} + m.leave_time);
     RECT actual{};
     if (!gantt::StripActualBarRect(p, Window(), m.real_start_time, finish, row, actual)) return;
-    doc_.DrawBarOfWork(m, &dc, 1, actual, where);
+    chart.DrawBarOfWork(m, &dc, 1, actual, where);
   };
   if (w.group) {
     for (CPertWork* m : w.group->members)
@@ -390,9 +392,14 @@ void CBarView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CBarView::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
-  if (mode_ == gantt::BarDragMode::kNone || !menu_) return;
-  context_ = POINT{event->pos().x(), event->pos().y()};
-  if (const int id = menu_(this, event->globalPos())) OnPatternCommand(id);
+  OnContextMenu(POINT{event->pos().x(), event->pos().y()}, event->globalPos());
+}
+
+bool CBarView::OnContextMenu(POINT client, const QPoint& global) {
+  if (mode_ == gantt::BarDragMode::kNone || !menu_) return false;
+  context_ = client;
+  if (const int id = menu_(this, global)) OnPatternCommand(id);
+  return true;
 }
 
 bool CBarView::OnPatternCommand(int id) {

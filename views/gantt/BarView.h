@@ -56,6 +56,10 @@ class CBarView : public QAbstractScrollArea, public IDocView {
   // when no work's row lies there or the command is none of the pop-up's.
   bool OnPatternCommand(int id);
   void SetPatternMenu(PatternMenu menu) { menu_ = std::move(menu); }
+  // The pop-up of a right click at a client point (`global` on the screen): the fill patterns of
+  // the bar under it when the mouse rests on a bar or one of its ends, else nothing; true when it
+  // opened.
+  bool OnContextMenu(POINT client, const QPoint& global);
 
  signals:
   void activated();

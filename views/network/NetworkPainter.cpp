@@ -10,7 +10,6 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
-#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/render/DiagramRenderer.h"
 #include "model/settings/Kinds.h"
@@ -138,10 +137,7 @@ void PaintSharedLayers(CPertDoc& doc, SharedPass& pass, const std::vector<QRect>
 
 void DrawOverview(CPertDoc& doc, CDC& dc, const DrawContext& ctx) {
   if (!doc.pert_prop || doc.tasks.size() <= 1) return;
-  if (const IDiagramRenderer* renderer = render::RendererOf(doc))
-    renderer->DrawBody(doc, &dc, ctx);
-  else if (!doc.Gantt().bar_rows.empty())
-    doc.DrawBarChart(&dc, ctx);
+  render::RendererOf(doc)->DrawBody(doc, &dc, ctx);
 }
 
 }  // namespace networkpaint

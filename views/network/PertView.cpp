@@ -39,6 +39,7 @@
 #include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
+#include "model/render/DiagramRenderer.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
@@ -352,12 +353,13 @@ void CPertView::PreparePaint() {
   if (!doc_ || !doc_->pert_prop) return;
   if (prepared_ && *prepared_ == PaintInputs()) return;
   networkpaint::FormForPass form(*doc_);
+  const IDiagramRenderer& renderer = *render::RendererOf(*doc_);
   const DrawContext page = ScreenContext(RECT{});
   if (prepared_ && prepared_plan_ == PlanInputs() && prepared_page_ == PageBytes()) {
     // Only the scroll position moved since the last preparation, and nothing else laid the page
     // out since: the frozen bands (the ruler and the region column) follow it. The rest of the
     // page, the rows and the extent do not depend on it; the bar form's page not at all.
-    if (FormOf(doc_->pert_prop->pert_mode) != DiagramForm::kBar) doc_->ComputePageLayout(page);
+    if (renderer.PageFollowsScroll()) doc_->ComputePageLayout(page);
   } else {
     doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
     CDC screen;  // texts measured as the screen shows them
@@ -366,8 +368,7 @@ void CPertView::PreparePaint() {
     // The scroll sizes may move the scroll position, which the frozen bands follow. The bar
     // form's page does not follow it: it is prepared again only when the position moved.
     const DrawContext scrolled = ScreenContext(RECT{});
-    if (FormOf(doc_->pert_prop->pert_mode) != DiagramForm::kBar ||
-        scrolled.scroll_origin.x != page.scroll_origin.x ||
+    if (renderer.PageFollowsScroll() || scrolled.scroll_origin.x != page.scroll_origin.x ||
         scrolled.scroll_origin.y != page.scroll_origin.y)
       passprep::PreparePass(*doc_, &screen, scrolled);
   }
@@ -383,13 +384,7 @@ void CPertView::PreparePaint() {
     painter.setTransform(transform_.ToQTransform());
     CDC dc(&painter);
     const DrawContext client = ScreenContext(ClipOf(viewport()->rect()));
-    if (FormOf(doc_->pert_prop->pert_mode) == DiagramForm::kBar) {
-      // The bar chart's pass reads the document but for the few places it settles.
-      if (!doc_->tasks.empty() && !doc_->Gantt().bar_rows.empty())
-        gantt::BarChart(*doc_).Settle(&dc, client);
-    } else if (!doc_->SettlePassPlaces(&dc, client)) {
-      networkpaint::DrawPlan(*doc_, dc, client);
-    }
+    if (!renderer.SettlePlaces(*doc_, &dc, client)) networkpaint::DrawPlan(*doc_, dc, client);
   }
   prepared_ = PaintInputs();
   prepared_plan_ = PlanInputs();

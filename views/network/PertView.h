@@ -425,7 +425,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   std::vector<CPertWork*> selection_;
   QRect feedback_;  // client coordinates, empty for none
   bool update_posted_ = false;
-  bool undo_storage_posted_ = false;  // the undo storage is prepared after this paint
+  bool undo_storage_posted_ = false;   // the undo storage is prepared after this paint
   bool undo_snapshot_posted_ = false;  // the plan is copied into the storage after this paint
   // Plans with more works than this have their undo storage made on another thread.
   static constexpr size_t kUndoStorageOffThreadWorks = 20000;
@@ -512,8 +512,9 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // Repaints `rows` page rows of the bar chart from page row fromRow (0-based); every row to
   // the window's bottom when rows is negative.
   void RepaintChartRows(int fromRow, int rows);
-  // The outline of the bar being dragged, yellow, inverting what lies under it.
-  void PaintBarOutline(QPainter& painter);
+  // The outline of the bar being dragged, yellow, inverting what lies under it: drawn twice at
+  // one place it leaves nothing, as the drag's paints rely on.
+  void DrawBarDragRect(QPainter& painter);
   // Takes the undo snapshot of the drag under way before its first change.
   void BeginBarChange();
   // Ends the drag under way at a client point, as its release does.

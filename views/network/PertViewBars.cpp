@@ -179,14 +179,15 @@ void CPertView::BarLButtonDown(POINT client) {
   doc_->Gantt().bar_drag = 0;
   tool_state_.press = at;
   int row = 0;
-  CPertJob* work = doc_->HitTestBar(at.x, at.y, &row);
+  const gantt::BarChart chart(*doc_);
+  CPertJob* work = chart.HitTestBar(at.x, at.y, &row);
   if (!work) return;
   doc_->SetCurrentWork(work);
   if (doc_->read_only) {
     viewport()->update();
     return;
   }
-  const RECT bar = doc_->GetBarRect(work->compute_start_time, work->compute_stop_time, row);
+  const RECT bar = chart.GetBarRect(work->compute_start_time, work->compute_stop_time, row);
   BarTrackDrag(bar, client);
   bar_.dragging = true;
   bar_.press = bar_.last = at;
@@ -228,10 +229,11 @@ void CPertView::BarMouseMove(POINT client) {
   }
   SetToolCursor(toolcursor::kArrow);
   int row = 0;
-  CPertJob* under = doc_->HitTestBar(at.x, at.y, &row);
+  const gantt::BarChart chart(*doc_);
+  CPertJob* under = chart.HitTestBar(at.x, at.y, &row);
   if (!under) return;
   if (!bar_.dragging) {
-    BarTrackDrag(doc_->GetBarRect(under->compute_start_time, under->compute_stop_time, row),
+    BarTrackDrag(chart.GetBarRect(under->compute_start_time, under->compute_stop_time, row),
                  client);
     return;
   }
@@ -367,7 +369,7 @@ void CPertView::BarLButtonDblClk(POINT client) {
   if (!doc_) return;
   POINT at = client;
   ClientToDoc(at);
-  CPertJob* work = doc_->HitTestBar(at.x, at.y, nullptr);
+  CPertJob* work = gantt::BarChart(*doc_).HitTestBar(at.x, at.y, nullptr);
   if (!work) return;
   doc_->SetCurrentWork(work);
   if (doc_->read_only) return;
@@ -428,7 +430,7 @@ bool CPertView::OnPatternCommand(int id) {
   const auto fill = std::find_if(std::begin(kFills), std::end(kFills),
                                  [id](const Fill& f) { return f.id == id; });
   if (fill == std::end(kFills) || !doc_ || doc_->read_only) return false;
-  CPertJob* work = doc_->HitTestBar(bar_.context.x, bar_.context.y, nullptr);
+  CPertJob* work = gantt::BarChart(*doc_).HitTestBar(bar_.context.x, bar_.context.y, nullptr);
   if (!work) return false;
   doc_->SetCurrentWork(work);
   constexpr COLORREF kRed = 0x000000FF;
@@ -494,7 +496,7 @@ bool CPertView::PaintBarChartInBands(QPainter& painter, const QRect& exposed,
   return true;
 }
 
-void CPertView::PaintBarOutline(QPainter& painter) {
+void CPertView::DrawBarDragRect(QPainter& painter) {
   if (!bar_.dragging || bar_.mode == BarDragMode::kNone) return;
   const RECT& o = bar_.outline;
   if (o.right <= o.left || o.bottom <= o.top) return;

@@ -522,7 +522,7 @@ void PaintLinkLabelBox(QPainter& painter, const LinkLabelBox& box) {
 }  // namespace
 
 void CPertView::PaintToolFeedback(QPainter& painter) {
-  PaintBarOutline(painter);
+  DrawBarDragRect(painter);
   // The outlines of the selection being moved between rows.
   if (doc_ && tool_state_.drag_phase == DragPhase::kMove && captured_) {
     painter.setPen(QPen(Qt::black, 1, Qt::DashLine));

@@ -22,7 +22,6 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/gantt/BarChart.h"
-#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
 #include "model/layout/ScreenLayoutKeeper.h"
@@ -136,14 +135,14 @@ PrinterFacts PrinterFacts::Of(const QPrinter& printer) {
 CPrintPageDriver::CPrintPageDriver(CPertDoc& doc) : m_doc(doc) {}
 
 void CPrintPageDriver::Layout(const PrinterFacts& facts, bool preview) {
-  const DrawContext ctx = PrintContext(facts, preview);
+  DrawContext ctx = PrintContext(facts, preview);
+  // A bar chart's scale and tiles are those of its first page of rows, the fullest.
+  if (PrintsChartPages(m_doc)) ctx.chart_page = 1;
   m_doc.ComputeDrawOrigin(ctx);
   m_doc.ComputePageLayout(ctx);
 }
 
 PageGrid CPrintPageDriver::Prepare(const PrinterFacts& facts, bool preview) {
-  // A bar chart's scale and tiles are those of its first page of rows, the fullest.
-  if (!m_calendar && PrintsChartPages(m_doc)) m_doc.Gantt().page = 1;
   // The calendar's pages do not depend on the scale.
   if (!m_calendar) {
     Layout(facts, preview);
@@ -310,8 +309,8 @@ void CPrintPageDriver::DrawDiagramPage(CDC& dc, int page, const PageGrid& grid,
   if (FormOf(stored) == DiagramForm::kBar && prop.is_show_src == kCurvesOnly)
     prop.pert_mode = ToInt(DiagramForm::kTimeScaledNetwork);
   // A bar chart's page shows its own page of rows.
-  if (chartPages) m_doc.Gantt().page = ChartPageOf(page, grid);
   DrawContext ctx = PrintContext(facts, preview);
+  if (chartPages) ctx.chart_page = ChartPageOf(page, grid);
   const POINT origin = TileOrigin(page, grid, facts);
   const POINT scale = m_doc.page.print_scale;
   // The tile's part of the diagram, in diagram units.

@@ -68,9 +68,12 @@ TEST_F(BarChartPixels, HungHollowKeySolidDespiteHatch) {
   plain->is_keywork = 0;
   plain->bar_type.brush = LOGBRUSH{win::BS_HATCHED, RGB(0, 0, 255), 6};  // names no hatch
   const QImage image = Paint();
-  const RECT h = doc().GetBarRect(hung->compute_start_time, hung->compute_stop_time, 1);
-  const RECT k = doc().GetBarRect(key->compute_start_time, key->compute_stop_time, 2);
-  const RECT s = doc().GetBarRect(plain->compute_start_time, plain->compute_stop_time, 3);
+  const RECT h =
+      gantt::BarChart(doc()).GetBarRect(hung->compute_start_time, hung->compute_stop_time, 1);
+  const RECT k =
+      gantt::BarChart(doc()).GetBarRect(key->compute_start_time, key->compute_stop_time, 2);
+  const RECT s =
+      gantt::BarChart(doc()).GetBarRect(plain->compute_start_time, plain->compute_stop_time, 3);
   ASSERT_GT(h.right - h.left, 100);
   // Points between the day lines of the grid, which run through a hollow bar.
   for (double fx : {0.25, 0.42, 0.58, 0.75}) {
@@ -94,8 +97,8 @@ TEST_F(BarChartPixels, ActualBarTakesTwoColoursAtTheStatusDate) {
   plain->real_start_time = 0;
   plain->leave_time = 3 * 1440;
   const QImage image = Paint();
-  RECT actual = doc().GetBarRect(0, 5 * 1440, 3);
-  const int statusX = doc().GetBarRect(0, 2 * 1440, 3).right;
+  RECT actual = gantt::BarChart(doc()).GetBarRect(0, 5 * 1440, 3);
+  const int statusX = gantt::BarChart(doc()).GetBarRect(0, 2 * 1440, 3).right;
   const int y = (actual.top + actual.bottom) / 2;
   EXPECT_EQ(image.pixelColor(statusX - 10, y),
             QColorFromRef(doc().color_set[CPertColorSet::kNodeBar]));

@@ -3,10 +3,14 @@
 // the nodes, the table's cells and its right edge, and the guards against damaged settings.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
+#include "base/gdi/DC.h"
 #include "common/LayoutTestSupport.h"
 #include "common/RecordingDC.h"
 #include "model/elements/FrontLineRecord.h"
@@ -138,7 +142,7 @@ TEST_F(BarChartGeometry, BarRectInBothLayouts) {
     prop().is_realtime_display = c.real;
     prop().show_fromtime = c.from;
     prop().show_totime = c.to;
-    const RECT r = doc().GetBarRect(c.start, c.finish, c.row);
+    const RECT r = gantt::BarChart(doc()).GetBarRect(c.start, c.finish, c.row);
     EXPECT_TRUE(SameRect(r, c.want.left, c.want.top, c.want.right, c.want.bottom))
         << r.left << "," << r.top << "," << r.right << "," << r.bottom;
   }
@@ -175,7 +179,7 @@ TEST_F(BarChartGeometry, HitTestFindsTheListedRowInBothLayouts) {
     doc().Gantt().page = c.page;
     doc().Gantt().first_row = c.firstRow;
     int row = -99;
-    const CPertJob* hit = doc().HitTestBar(0, c.y, &row);
+    const CPertJob* hit = gantt::BarChart(doc()).HitTestBar(0, c.y, &row);
     EXPECT_EQ(hit, c.position ? doc().tasks[static_cast<size_t>(c.position)] : nullptr);
     EXPECT_EQ(row, c.row);
   }
@@ -188,15 +192,44 @@ TEST_F(BarChartGeometry, DamagedDivisorsTakeTheirDefaults) {
   prop().row_perpage = 0;
   prop().show_pagesel = 0;
   prop().bar_height = -4;
-  EXPECT_TRUE(SameRect(doc().GetBarRect(2880, 7200, 1), kTableRight + 34, kBarsTop + 5,
-                       kTableRight + 85, kBarsTop + 15));
-  EXPECT_EQ(doc().HitTestBar(0, kBarsTop + 25, nullptr), doc().tasks[2]);
+  EXPECT_TRUE(SameRect(gantt::BarChart(doc()).GetBarRect(2880, 7200, 1), kTableRight + 34,
+                       kBarsTop + 5, kTableRight + 85, kBarsTop + 15));
+  EXPECT_EQ(gantt::BarChart(doc()).HitTestBar(0, kBarsTop + 25, nullptr), doc().tasks[2]);
   prop().is_network_view = 0;
   doc().Gantt().first_row = 1;
-  EXPECT_EQ(doc().HitTestBar(0, 40 + 45, nullptr), doc().tasks[3]);
+  EXPECT_EQ(gantt::BarChart(doc()).HitTestBar(0, 40 + 45, nullptr), doc().tasks[3]);
   const PageRows rows = BarChart(doc()).PageRowRange();
   EXPECT_EQ(rows.first, 1);
   EXPECT_EQ(rows.last, 3);
+}
+
+// A pass that draws a page of rows of its own (a printed page) finds that page's rows, hits them
+// and places its bars by them, while the window's page stays the one the plan keeps.
+TEST_F(BarChartGeometry, APassOnAPageOfItsOwnLeavesTheWindowsPage) {
+  ListWorks(5);
+  prop().show_pagesel = 0;
+  prop().row_perpage = 2;
+  doc().Gantt().page = 1;
+  struct Case {
+    int page;  // 0: the window's
+    int first, last, work_on_row_1;
+  };
+  for (const Case& c : {Case{0, 1, 2, 1}, Case{2, 3, 4, 3}, Case{3, 5, 5, 5}}) {
+    SCOPED_TRACE(c.page);
+    const BarChart chart(doc(), c.page);
+    EXPECT_EQ(chart.PageRowRange().first, c.first);
+    EXPECT_EQ(chart.PageRowRange().last, c.last);
+    EXPECT_EQ(chart.PageCount(), 3);
+    EXPECT_EQ(chart.Geometry().first_position, c.first);
+    int row = 0;
+    EXPECT_EQ(chart.HitTestBar(0, kBarsTop + 5, &row), doc().tasks[c.work_on_row_1]);
+    EXPECT_EQ(row, 1);
+    // A row past the page's rows hits nothing.
+    EXPECT_EQ(chart.HitTestBar(0, kBarsTop + 2 * 20 + 5, nullptr), nullptr);
+    EXPECT_TRUE(SameRect(chart.GetBarRect(2880, 7200, 1), kTableRight + 34, kBarsTop + 5,
+                         kTableRight + 85, kBarsTop + 15));
+  }
+  EXPECT_EQ(doc().Gantt().page, 1);
 }
 
 TEST_F(BarChartGeometry, MilestoneFlagsPointByPoint) {
@@ -254,7 +287,7 @@ class BarChartPlan : public ::testing::Test {
   TableFigure Table() {
     Prepare();
     const BarChart chart(doc());
-    return BarTableLayout(doc()).Build(chart.PageRowRange(), -100000, 100000);
+    return BarTableLayout(chart).Build(chart.PageRowRange(), -100000, 100000);
   }
   // The cells whose rectangle starts at x (or x + 2, an inset value) on the row starting at y.
   static std::vector<TableCell> CellsAt(const TableFigure& t, int top) {
@@ -304,6 +337,31 @@ TEST_F(BarChartPlan, LinkLineStandsFifteenUnitsBeforeTheNode) {
            poly.points[1].y == rowsTop + 25 && poly.points[2].y == rowsTop + 35;
   });
   EXPECT_NE(head, dc.polygons.end());
+}
+
+// The chart drawn from a plan it may not write is the chart the plan's own pass draws, and the
+// plan's file is the same after it once the window's pass has settled what it settles (the works'
+// day length for their duration texts).
+TEST_F(BarChartPlan, AChartOverAPlanReadOnlyDrawsThePlansPass) {
+  Prepare();
+  const auto picture = [&](const std::function<void(CDC&, const DrawContext&)>& draw) {
+    QImage image(900, 300, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC dc(&painter);
+    DrawContext ctx;
+    ctx.clip = RECT{0, 0, 900, 300};
+    draw(dc, ctx);
+    return image;
+  };
+  picture([&](CDC& dc, const DrawContext& ctx) { BarChart(doc()).Settle(&dc, ctx); });
+  const QByteArray before = doc().WriteJson();
+  const CPertDoc& plan = doc();
+  const QImage readOnly =
+      picture([&](CDC& dc, const DrawContext& ctx) { BarChart(plan).DrawBarChart(&dc, ctx); });
+  EXPECT_EQ(doc().WriteJson(), before);
+  const QImage pass = picture([&](CDC& dc, const DrawContext& ctx) { doc().Draw(&dc, ctx); });
+  EXPECT_TRUE(readOnly == pass);
 }
 
 TEST_F(BarChartPlan, WindowEndFollowsTheProjectBeforeThePaintNotInIt) {

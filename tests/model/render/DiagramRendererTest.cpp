@@ -1,6 +1,6 @@
 // The renderer table: each diagram form reaches the renderer of its family, and the families
-// answer where the diagram body lies and what margins it keeps, whether it is the network and
-// whether an x names a day.
+// answer where the diagram body lies and what margins it keeps, whether it is the network,
+// whether its page follows the scroll and whether an x names a day.
 #include <gtest/gtest.h>
 
 #include "common/LayoutTestSupport.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class Family { kNone, kTimeScaled, kLogical };
+enum class Family { kTimeScaled, kLogical, kBar };
 
 TEST(DiagramRenderer, EachFormReachesTheRendererOfItsFamily) {
   struct Case {
@@ -23,7 +23,7 @@ TEST(DiagramRenderer, EachFormReachesTheRendererOfItsFamily) {
       {3, Family::kLogical, "mixed network"},
       {4, Family::kLogical, "single-code network"},
       {5, Family::kLogical, "second single-code network"},
-      {6, Family::kNone, "bar network: drawn on its own path"},
+      {6, Family::kBar, "bar network"},
       {7, Family::kTimeScaled, "floor progress chart"},
       {8, Family::kLogical, "an unknown form is drawn as a logical one"},
       {-1, Family::kLogical, "a negative form too"},
@@ -34,17 +34,27 @@ TEST(DiagramRenderer, EachFormReachesTheRendererOfItsFamily) {
   CPertDoc& doc = p.doc;
   doc.start_width = 70;
   doc.page.diagram_rect = RECT{200, 30, 900, 400};
+  doc.page.bar_rect = RECT{40, 60, 880, 300};
   doc.pert_prop->time_height = 24;
   doc.pert_prop->cr_x = 9;
   for (const Case& c : cases) {
     doc.pert_prop->pert_mode = c.stored;
     const IDiagramRenderer* renderer = render::RendererOf(doc);
     EXPECT_EQ(renderer, render::RendererFor(FormOf(c.stored))) << c.what;
-    if (c.family == Family::kNone) {
-      EXPECT_EQ(renderer, nullptr) << c.what;
+    ASSERT_NE(renderer, nullptr) << c.what;
+    const bool bar = c.family == Family::kBar;
+    // The bar chart's body is the rectangle of its bars; its page stays as the scroll moves, and
+    // its body is no network.
+    EXPECT_EQ(renderer->PageFollowsScroll(), !bar) << c.what;
+    EXPECT_EQ(renderer->DrawsNetwork(doc), !bar) << c.what;
+    if (bar) {
+      EXPECT_EQ(renderer->BodyBounds(doc).left, 40) << c.what;
+      EXPECT_EQ(renderer->BodyBounds(doc).bottom, 300) << c.what;
+      int day = -7;
+      EXPECT_FALSE(renderer->DayAtX(doc, 100, day)) << c.what;
+      EXPECT_EQ(day, -7) << c.what;
       continue;
     }
-    ASSERT_NE(renderer, nullptr) << c.what;
     const bool timeScaled = c.family == Family::kTimeScaled;
     // The time-scaled body reaches left over the start column before the time axis.
     const RECT body = renderer->BodyBounds(doc);

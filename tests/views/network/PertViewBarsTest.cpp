@@ -18,6 +18,7 @@
 
 #include "model/elements/PertJob.h"
 #include "model/elements/ProgressRecord.h"
+#include "model/gantt/BarChart.h"
 #include "model/gantt/GanttState.h"
 #include "model/gantt/GanttTable.h"
 #include "views/OffscreenPlanTest.h"
@@ -56,7 +57,8 @@ class BarMode : public testsupport::OffscreenPlanTest {
   }
   // The bar of a work, client pixels.
   RECT ClientBar(const CPertJob* work) {
-    RECT r = doc.GetBarRect(work->compute_start_time, work->compute_stop_time, RowOf(work));
+    RECT r = gantt::BarChart(doc).GetBarRect(work->compute_start_time, work->compute_stop_time,
+                                             RowOf(work));
     view->DocRectToClient(r);
     return r;
   }

@@ -279,6 +279,8 @@ TEST_F(PrintToPdf, TheBarChartPrintsItsPagesOfRowsInTurn) {
   const PrinterFacts facts = A4Landscape(300);
   const PageGrid grid = driver.Prepare(facts);
   EXPECT_EQ(grid.chart_pages, 3);
+  // The job's page of rows is its own: the window's stays, even with no keeper around the job.
+  EXPECT_EQ(sample.Gantt().page, 2);
   EXPECT_EQ(grid.Count(), 3 * grid.across * grid.down);
   struct Case {
     int chartPage;
@@ -291,6 +293,7 @@ TEST_F(PrintToPdf, TheBarChartPrintsItsPagesOfRowsInTurn) {
     EXPECT_EQ(driver.ChartPageOf(page, grid), c.chartPage);
     testsupport::RecordingDC dc;
     driver.DrawDiagramPage(dc, page, grid, facts);
+    EXPECT_EQ(sample.Gantt().page, 2);
     // The number column: the numbers under the heading "序号", in its column (the bottom
     // ruler's captions stand there too).
     const auto heading = std::find_if(dc.texts.begin(), dc.texts.end(), [](const auto& t) {

@@ -86,7 +86,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
     END { exit bad }' || status=1
 
 # Folder roots whose sub-folders may not form a circle of includes.
-cycle_roots=(model views app)
+cycle_roots=(model views app grid)
 
 # "folder folder" for every include from one folder of a root into another folder of it; tsort
 # orders them and names a circle when there is one. Each root is ordered on its own, so a circle

@@ -1,14 +1,14 @@
-#include "grid/windows/SGScrollBars.h"
+#include "grid/ctrl/SGScrollBars.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGGrid.h"
+#include "grid/ctrl/SGHint.h"
+#include "grid/ctrl/SGSideHdg.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGGrid.h"
-#include "grid/windows/SGHint.h"
-#include "grid/windows/SGSideHdg.h"
 
 namespace {
 

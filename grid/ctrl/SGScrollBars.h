@@ -10,7 +10,7 @@
 
 #include <QScrollBar>
 
-#include "grid/windows/SGSection.h"
+#include "grid/ctrl/SGSection.h"
 
 // Scroll codes as the control hands them on: 0 line back, 1 line forward, 2 page back, 3 page
 // forward, 4 thumb released at a position, 5 thumb dragged, 6 to the start, 7 to the end,

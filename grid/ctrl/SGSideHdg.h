@@ -6,7 +6,7 @@
 #include <QRect>
 
 #include "grid/cells/SGCell.h"
-#include "grid/windows/SGSectionWidget.h"
+#include "grid/ctrl/SGSectionWidget.h"
 
 class QPainter;
 

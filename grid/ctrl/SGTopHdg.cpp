@@ -1,5 +1,5 @@
 // The column headings: painting, sizing at the edges, column dragging and clicks.
-#include "grid/windows/SGTopHdg.h"
+#include "grid/ctrl/SGTopHdg.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGGrid.h"
+#include "grid/ctrl/SGGridJoins.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGCellType.h"
-#include "grid/windows/SGGrid.h"
-#include "grid/windows/SGGridJoins.h"
 
 namespace {
 

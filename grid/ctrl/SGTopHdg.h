@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "grid/cells/SGCell.h"
-#include "grid/windows/SGSectionWidget.h"
+#include "grid/ctrl/SGSectionWidget.h"
 
 class QPainter;
 

@@ -71,15 +71,14 @@ bool KeepsOwnMenu(const CSGGridInfo* sheet, QContextMenuEvent* event) {
 }
 }  // namespace
 
-// --- horizontal -----------------------------------------------------------------------------
-
-CSGHScroll::CSGHScroll() : QScrollBar(Qt::Horizontal), CSGSection(5) {
+CSGScrollBar::CSGScrollBar(Qt::Orientation orientation)
+    : QScrollBar(orientation), CSGSection(orientation == Qt::Vertical ? 6 : 5) {
   QObject::connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
     const int code = CodeOf(action);
     if (code < 0 || !Sheet()) return;
     OnScroll(code, sliderPosition());
     // The bar shows where the view went, not where the action alone would put it.
-    setSliderPosition(Sheet()->left_col - Sheet()->locked_cols);
+    setSliderPosition(ViewPosition());
   });
   QObject::connect(this, &QAbstractSlider::sliderMoved, this, [this](int position) {
     if (!updating_) OnScroll(5, position);
@@ -88,118 +87,52 @@ CSGHScroll::CSGHScroll() : QScrollBar(Qt::Horizontal), CSGSection(5) {
     OnScroll(4, sliderPosition());
     OnScroll(8, 0);
     // A move the application refused leaves the thumb where the view is.
-    if (!Sheet()) return;
-    updating_ = true;
-    setValue(Sheet()->left_col - Sheet()->locked_cols);
-    updating_ = false;
+    if (Sheet()) FollowView();
   });
 }
 
-void CSGHScroll::UpdateRange() {
-  if (!Sheet() || !Ctrl() || !Sheet()->painting) return;
-  CSGGridInfo& s = *Sheet();
-  if (s.max_left_col != last_max_left_ || s.locked_cols != last_locked_) {
-    last_max_left_ = s.max_left_col;
-    last_locked_ = s.locked_cols;
-    const int area_w = s.grid_width - s.locked_width;
-    page_ = std::max(0, area_w) / std::max(1, s.def_col_width);
-    range_min_ = 0;
-    range_max_ = page_ + s.max_left_col - s.locked_cols - 1;
-    Apply(this, range_min_, range_max_, page_);
-    if (s.rects[CSGGridInfo::kHScroll].height() == 0) Ctrl()->AdjustComponentSizes();
-  }
-  if (s.left_col == s.last_left_col) return;
+bool CSGScrollBar::ThreePositions() const { return Vertical() && Sheet()->vscroll_mode == 2; }
+
+int CSGScrollBar::ViewPosition() const {
+  const CSGGridInfo& s = *Sheet();
+  if (!Vertical()) return s.left_col - s.locked_cols;
+  return ThreePositions() ? 1 : int(s.top_row * scale_);
+}
+
+void CSGScrollBar::FollowView() {
   updating_ = true;
-  setValue(s.left_col - s.locked_cols);
+  setValue(ViewPosition());
   updating_ = false;
-  Ctrl()->OnViewScrolled(5, s.last_left_col, s.left_col);
 }
 
-void CSGHScroll::OnScroll(int code, int position) {
-  if (!Sheet() || !Ctrl()) return;
-  CSGCtrl* ctrl = Ctrl();
-  CSGGridInfo& s = *Sheet();
-  FocusCells(ctrl);
-  s.selection_gesture = 4;
-  switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-      ctrl->MoveLeftCol(code);
-      break;
-    case 6:
-      ctrl->MoveLeftCol(4);
-      break;
-    case 7:
-      ctrl->MoveLeftCol(5);
-      break;
-    case 4:
-      if (s.hscroll_hints && ctrl->HintWindow()) ctrl->HintWindow()->Hide();
-      ctrl->SetLeftCol(position + s.locked_cols);
-      break;
-    case 5: {
-      if (s.hscroll_mode == 1) ctrl->SetLeftCol(position + s.locked_cols);
-      drag_col_ = position + s.locked_cols;
-      if (s.hscroll_hints) {
-        QString text;
-        ctrl->GetHScrollHintText(drag_col_, &text);
-        // Centred on the mouse, just above the bar.
-        ShowScrollHint(ctrl, text, CSGHint::kAlignCenter | CSGHint::kAlignBottom,
-                       QPoint(ctrl->mapFromGlobal(QCursor::pos()).x(), geometry().top() - 1), 20);
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  s.selection_gesture = 0;
+void CSGScrollBar::MoveView(int kind) {
+  if (Vertical())
+    Ctrl()->MoveTopRow(kind);
+  else
+    Ctrl()->MoveLeftCol(kind);
 }
 
-void CSGHScroll::mousePressEvent(QMouseEvent* event) {
-  if (!OpenControlMenu(Ctrl(), Sheet(), event, 5)) QScrollBar::mousePressEvent(event);
+void CSGScrollBar::SetViewStart(int first) {
+  if (Vertical())
+    Ctrl()->SetTopRow(first);
+  else
+    Ctrl()->SetLeftCol(first);
 }
 
-void CSGHScroll::contextMenuEvent(QContextMenuEvent* event) {
-  if (KeepsOwnMenu(Sheet(), event)) QScrollBar::contextMenuEvent(event);
-}
-
-// --- vertical -------------------------------------------------------------------------------
-
-CSGVScroll::CSGVScroll() : QScrollBar(Qt::Vertical), CSGSection(6) {
-  QObject::connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
-    const int code = CodeOf(action);
-    if (code < 0 || !Sheet()) return;
-    OnScroll(code, sliderPosition());
-    if (Sheet()->vscroll_mode == 2)
-      setSliderPosition(1);
-    else
-      setSliderPosition(int(Sheet()->top_row * scale_));
-  });
-  QObject::connect(this, &QAbstractSlider::sliderMoved, this, [this](int position) {
-    if (!updating_) OnScroll(5, position);
-  });
-  QObject::connect(this, &QAbstractSlider::sliderReleased, this, [this] {
-    OnScroll(4, sliderPosition());
-    OnScroll(8, 0);
-    if (!Sheet()) return;
-    updating_ = true;
-    setValue(Sheet()->vscroll_mode == 2 ? 1 : int(Sheet()->top_row * scale_));
-    updating_ = false;
-  });
-}
-
-void CSGVScroll::UpdateRange() {
+void CSGScrollBar::UpdateRange() {
   if (!Sheet() || !Ctrl() || !Sheet()->painting) return;
   CSGGridInfo& s = *Sheet();
+  const bool vertical = Vertical();
+  const int max_first = vertical ? s.max_top_row : s.max_left_col;
+  const int mode = vertical ? s.vscroll_mode : 0;
+  const int locked = vertical ? s.locked_rows : s.locked_cols;
   bool changed = false;
-  if (s.max_top_row != last_max_top_ || s.vscroll_mode != last_mode_ ||
-      s.locked_rows != last_locked_) {
-    last_max_top_ = s.max_top_row;
-    last_mode_ = s.vscroll_mode;
-    last_locked_ = s.locked_rows;
+  if (max_first != last_max_ || mode != last_mode_ || locked != last_locked_) {
+    last_max_ = max_first;
+    last_mode_ = mode;
+    last_locked_ = locked;
     changed = true;
-    if (s.vscroll_mode == 2) {
+    if (ThreePositions()) {
       // Three positions with the thumb in the middle: the bar only steps and pages.
       range_min_ = 0;
       range_max_ = 2;
@@ -208,86 +141,100 @@ void CSGVScroll::UpdateRange() {
       setPageStep(1);
       setRange(0, 2);
       setValue(1);
-    } else {
+    } else if (vertical) {
       if (s.def_row_height < 1) s.def_row_height = 1;
       page_ = std::max(0, s.grid_height) / s.def_row_height;
       range_min_ = s.locked_rows;
       range_max_ = page_ + s.max_top_row - 1;
       Apply(this, range_min_, range_max_, page_);
+    } else {
+      page_ = std::max(0, s.grid_width - s.locked_width) / std::max(1, s.def_col_width);
+      range_min_ = 0;
+      range_max_ = page_ + s.max_left_col - s.locked_cols - 1;
+      Apply(this, range_min_, range_max_, page_);
     }
-    update();
-    scale_ = 1.0;
+    if (vertical) {
+      update();
+      scale_ = 1.0;
+    } else if (s.rects[CSGGridInfo::kHScroll].height() == 0) {
+      Ctrl()->AdjustComponentSizes();
+    }
   }
-  if (s.top_row == s.last_top_row && !changed) return;
-  updating_ = true;
-  if (s.vscroll_mode == 2)
-    setValue(1);
-  else
-    setValue(int(s.top_row * scale_));
-  updating_ = false;
-  Ctrl()->OnViewScrolled(6, s.last_top_row, s.top_row);
+  const int first = vertical ? s.top_row : s.left_col;
+  const int last_first = vertical ? s.last_top_row : s.last_left_col;
+  // A new range alone moves the vertical thumb (its range may start elsewhere now).
+  if (first == last_first && !(changed && vertical)) return;
+  FollowView();
+  Ctrl()->OnViewScrolled(Section(), last_first, first);
 }
 
-void CSGVScroll::OnScroll(int code, int position) {
+void CSGScrollBar::ShowDragHint() {
+  CSGCtrl* ctrl = Ctrl();
+  QString text;
+  const QPoint mouse = ctrl->mapFromGlobal(QCursor::pos());
+  if (Vertical()) {
+    ctrl->GetVScrollHintText(drag_, &text);
+    // Left of the bar, centred on the mouse.
+    ShowScrollHint(ctrl, text, CSGHint::kAlignRight | CSGHint::kAlignVCenter,
+                   QPoint(geometry().left() - 1, mouse.y()), 40);
+  } else {
+    ctrl->GetHScrollHintText(drag_, &text);
+    // Centred on the mouse, just above the bar.
+    ShowScrollHint(ctrl, text, CSGHint::kAlignCenter | CSGHint::kAlignBottom,
+                   QPoint(mouse.x(), geometry().top() - 1), 20);
+  }
+}
+
+void CSGScrollBar::OnScroll(int code, int position) {
   if (!Sheet() || !Ctrl()) return;
   CSGCtrl* ctrl = Ctrl();
   CSGGridInfo& s = *Sheet();
+  const bool vertical = Vertical();
+  const bool hints = vertical ? s.vscroll_hints : s.hscroll_hints;
+  // The column the horizontal thumb points at counts the locked ones; the vertical range starts
+  // at them already, its positions are rows scaled.
+  const int target = vertical ? int(unsigned(position) * scale_) : position + s.locked_cols;
   FocusCells(ctrl);
   s.selection_gesture = 4;
-  const unsigned unsigned_position = unsigned(position);
   switch (code) {
     case 0:
     case 1:
     case 2:
     case 3:
-      ctrl->MoveTopRow(code);
+      MoveView(code);
       break;
     case 6:
-      ctrl->MoveTopRow(4);
+      MoveView(4);
       break;
     case 7:
-      ctrl->MoveTopRow(5);
+      MoveView(5);
       break;
     case 4:
-      if (s.vscroll_hints && ctrl->HintWindow()) ctrl->HintWindow()->Hide();
-      if (s.vscroll_mode != 2) ctrl->SetTopRow(int(unsigned_position * scale_));
+      if (hints && ctrl->HintWindow()) ctrl->HintWindow()->Hide();
+      if (!ThreePositions()) SetViewStart(target);
       break;
-    case 5: {
-      if (s.vscroll_mode == 1) ctrl->SetTopRow(int(unsigned_position * scale_));
-      drag_row_ = int(unsigned_position * scale_) + s.locked_rows;
-      if (s.vscroll_hints) {
-        QString text;
-        ctrl->GetVScrollHintText(drag_row_, &text);
-        // Left of the bar, centred on the mouse.
-        ShowScrollHint(ctrl, text, CSGHint::kAlignRight | CSGHint::kAlignVCenter,
-                       QPoint(geometry().left() - 1, ctrl->mapFromGlobal(QCursor::pos()).y()), 40);
-      }
+    case 5:
+      if ((vertical ? s.vscroll_mode : s.hscroll_mode) == 1) SetViewStart(target);
+      drag_ = vertical ? target + s.locked_rows : target;
+      if (hints) ShowDragHint();
       break;
-    }
     default:
       break;
   }
   s.selection_gesture = 0;
-  if (QWidget* side = ctrl->SideHeading()) side->update();
+  if (vertical)
+    if (QWidget* side = ctrl->SideHeading()) side->update();
 }
 
-void CSGVScroll::mousePressEvent(QMouseEvent* event) {
-  if (!OpenControlMenu(Ctrl(), Sheet(), event, 6)) QScrollBar::mousePressEvent(event);
+void CSGScrollBar::mousePressEvent(QMouseEvent* event) {
+  if (!OpenControlMenu(Ctrl(), Sheet(), event, Section())) QScrollBar::mousePressEvent(event);
 }
 
-void CSGVScroll::contextMenuEvent(QContextMenuEvent* event) {
+void CSGScrollBar::contextMenuEvent(QContextMenuEvent* event) {
   if (KeepsOwnMenu(Sheet(), event)) QScrollBar::contextMenuEvent(event);
 }
 
-bool CSGHScroll::event(QEvent* event) {
-  if (event->type() == QEvent::WhatsThis && Ctrl()) {
-    Ctrl()->CallContextHelpAtCurrentCell(Section());
-    return true;
-  }
-  return QScrollBar::event(event);
-}
-
-bool CSGVScroll::event(QEvent* event) {
+bool CSGScrollBar::event(QEvent* event) {
   if (event->type() == QEvent::WhatsThis && Ctrl()) {
     Ctrl()->CallContextHelpAtCurrentCell(Section());
     return true;

@@ -20,7 +20,6 @@ namespace {
 // How near (exclusive) the mouse must be to an edge to size it.
 constexpr int kEdgeReach = 3;
 
-using Click = void (CSGCtrl::*)(int, int, int, const QRect&, const QPoint&, int);
 using DoubleClick = void (CSGCtrl::*)(int, int, const QRect&, const QPoint&, int);
 
 }  // namespace
@@ -495,6 +494,23 @@ void CSGHeading::mouseMoveEvent(QMouseEvent* event) {
   setCursor(Sheet()->arrow_cursor);
 }
 
+// A press (1) or release (0) of the left or right button on a heading cell goes to the cell's
+// type and then to the application.
+void CSGHeading::ReportClick(Qt::MouseButton button, int updn, const QPoint& point, int col,
+                             int row, const QRect& area) {
+  CSGCtrl* ctrl = Ctrl();
+  CSGCellType* type = ctrl->GetCellType(col, row);
+  if (button == Qt::LeftButton) {
+    const int processed = type->OnLeftClick(col, row, updn, area, point);
+    (ctrl->*(Vertical() ? &CSGCtrl::OnSideHeadingLeftClick : &CSGCtrl::OnTopHeadingLeftClick))(
+        col, row, updn, area, point, processed);
+  } else if (button == Qt::RightButton) {
+    const int processed = type->OnRightClick(col, row, updn, area, point);
+    (ctrl->*(Vertical() ? &CSGCtrl::OnSideHeadingRightClick : &CSGCtrl::OnTopHeadingRightClick))(
+        col, row, updn, area, point, processed);
+  }
+}
+
 void CSGHeading::mousePressEvent(QMouseEvent* event) {
   if (!Sheet() || !Ctrl()) return;
   CSGCtrl* ctrl = Ctrl();
@@ -508,23 +524,12 @@ void CSGHeading::mousePressEvent(QMouseEvent* event) {
   int col, row;
   QRect area;
   const bool on_cell = GetCellFromPoint(point, &col, &row, &area) == 0;
-  const Click left =
-      Vertical() ? &CSGCtrl::OnSideHeadingLeftClick : &CSGCtrl::OnTopHeadingLeftClick;
-  const Click right =
-      Vertical() ? &CSGCtrl::OnSideHeadingRightClick : &CSGCtrl::OnTopHeadingRightClick;
-  if (event->button() == Qt::LeftButton) {
-    if (on_cell && !Vertical() && s.col_swapping && ctrl->CanDragColumn(col)) drag_source_ = col;
-    if (on_cell) {
-      const int processed = ctrl->GetCellType(col, row)->OnLeftClick(col, row, 1, area, point);
-      (ctrl->*left)(col, row, 1, area, point, processed);
-    }
-  } else if (event->button() == Qt::RightButton) {
-    if (on_cell) {
-      const int processed = ctrl->GetCellType(col, row)->OnRightClick(col, row, 1, area, point);
-      (ctrl->*right)(col, row, 1, area, point, processed);
-    }
-    if (s.popup_menu) ctrl->ShowPopupMenu(col, row, event->globalPosition().toPoint(), Section());
-  }
+  if (event->button() == Qt::LeftButton && on_cell && !Vertical() && s.col_swapping &&
+      ctrl->CanDragColumn(col))
+    drag_source_ = col;
+  if (on_cell) ReportClick(event->button(), 1, point, col, row, area);
+  if (event->button() == Qt::RightButton && s.popup_menu)
+    ctrl->ShowPopupMenu(col, row, event->globalPosition().toPoint(), Section());
 }
 
 void CSGHeading::mouseReleaseEvent(QMouseEvent* event) {
@@ -551,20 +556,8 @@ void CSGHeading::mouseReleaseEvent(QMouseEvent* event) {
   int col, row;
   QRect area;
   const bool on_cell = GetCellFromPoint(point, &col, &row, &area) == 0;
-  const Click left =
-      Vertical() ? &CSGCtrl::OnSideHeadingLeftClick : &CSGCtrl::OnTopHeadingLeftClick;
-  const Click right =
-      Vertical() ? &CSGCtrl::OnSideHeadingRightClick : &CSGCtrl::OnTopHeadingRightClick;
-  if (event->button() == Qt::LeftButton) {
-    if (on_cell) {
-      const int processed = ctrl->GetCellType(col, row)->OnLeftClick(col, row, 0, area, point);
-      (ctrl->*left)(col, row, 0, area, point, processed);
-    }
-    if (drag_source_ >= 0) DropColumn();
-  } else if (event->button() == Qt::RightButton && on_cell) {
-    const int processed = ctrl->GetCellType(col, row)->OnRightClick(col, row, 0, area, point);
-    (ctrl->*right)(col, row, 0, area, point, processed);
-  }
+  if (on_cell) ReportClick(event->button(), 0, point, col, row, area);
+  if (event->button() == Qt::LeftButton && drag_source_ >= 0) DropColumn();
 }
 
 void CSGHeading::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -89,6 +89,8 @@ class CSGHeading : public CSGSectionWidget {
   void EndRunSizing();
   void DragColumnTo(const QPoint& point);
   void DropColumn();
+  void ReportClick(Qt::MouseButton button, int updn, const QPoint& point, int col, int row,
+                   const QRect& area);
 
   CSGCell cell_;
   bool captured_ = false;

@@ -14,11 +14,11 @@
 #include <QUrl>
 #include <utility>
 
-#include "app/AppConfig.h"
 #include "app/AppEnvironment.h"
-#include "app/AppTexts.h"
-#include "app/Profile.h"
 #include "app/SplashWnd.h"
+#include "app/config/AppConfig.h"
+#include "app/config/AppTexts.h"
+#include "app/config/Profile.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/CommandTarget.h"
 #include "app/frame/MainFrame.h"

@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/AppTexts.h"
+#include "app/config/AppTexts.h"
 #include "app/frame/BarRows.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"

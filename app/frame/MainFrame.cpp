@@ -25,9 +25,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/AppConfig.h"
-#include "app/AppTexts.h"
-#include "app/Profile.h"
+#include "app/config/AppConfig.h"
+#include "app/config/AppTexts.h"
+#include "app/config/Profile.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"

@@ -11,7 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/AppConfig.h"
+#include "app/config/AppConfig.h"
 #include "common/PrivateBus.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"

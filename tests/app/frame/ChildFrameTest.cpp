@@ -27,7 +27,7 @@
 #include <QToolBar>
 
 #include "FrameTestSupport.h"
-#include "app/AppTexts.h"
+#include "app/config/AppTexts.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"

@@ -1,4 +1,4 @@
-#include "grid/windows/SGTab.h"
+#include "grid/ctrl/SGTab.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

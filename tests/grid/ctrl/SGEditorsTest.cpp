@@ -1,4 +1,4 @@
-#include "grid/windows/SGEditors.h"
+#include "grid/ctrl/SGEditors.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "GridTestSupport.h"
 #include "grid/cells/SGCell.h"
+#include "grid/ctrl/SGGrid.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGGrid.h"
 
 // Puts a control into the editing state the editors read: which cell, in which editor, with
 // which cell record.

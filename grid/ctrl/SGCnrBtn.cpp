@@ -1,4 +1,4 @@
-#include "grid/windows/SGCnrBtn.h"
+#include "grid/ctrl/SGCnrBtn.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -8,9 +8,9 @@
 
 #include "grid/cells/SGCell.h"
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGGrid.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGCellType.h"
-#include "grid/windows/SGGrid.h"
 
 CSGCnrBtn::CSGCnrBtn() : CSGSectionWidget(4) { setMouseTracking(true); }
 

@@ -1,4 +1,4 @@
-#include "grid/windows/SGFindDialog.h"
+#include "grid/ctrl/SGFindDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

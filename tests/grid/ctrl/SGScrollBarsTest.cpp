@@ -1,4 +1,4 @@
-#include "grid/windows/SGScrollBars.h"
+#include "grid/ctrl/SGScrollBars.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "GridTestSupport.h"
+#include "grid/ctrl/SGHint.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGHint.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "grid/windows/SGGrid.h"
+#include "grid/ctrl/SGGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QPainter>
 
 #include "GridTestSupport.h"
+#include "grid/ctrl/SGRedrawList.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGRedrawList.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "grid/cells/SGCell.h"
-#include "grid/windows/SGRedrawList.h"
-#include "grid/windows/SGSectionWidget.h"
+#include "grid/ctrl/SGRedrawList.h"
+#include "grid/ctrl/SGSectionWidget.h"
 
 class QPainter;
 

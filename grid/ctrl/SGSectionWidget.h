@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "grid/windows/SGSection.h"
+#include "grid/ctrl/SGSection.h"
 
 class CSGSectionWidget : public QWidget, public CSGSection {
  public:

@@ -1,4 +1,4 @@
-#include "grid/windows/SGSectionWidget.h"
+#include "grid/ctrl/SGSectionWidget.h"
 
 #include <QPainter>
 

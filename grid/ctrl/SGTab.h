@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "grid/windows/SGSection.h"
+#include "grid/ctrl/SGSection.h"
 
 class QScrollBar;
 

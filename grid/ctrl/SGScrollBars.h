@@ -10,22 +10,25 @@
 
 #include <QScrollBar>
 
-#include "grid/windows/SGSection.h"
+#include "grid/ctrl/SGSection.h"
 
 // Scroll codes as the control hands them on: 0 line back, 1 line forward, 2 page back, 3 page
 // forward, 4 thumb released at a position, 5 thumb dragged, 6 to the start, 7 to the end,
-// 8 scrolling ended.
-class CSGHScroll : public QScrollBar, public CSGSection {
+// 8 scrolling ended. One class serves both directions: the horizontal bar moves the left column
+// (its positions count from the first unlocked column), the vertical one the top row (its range
+// starts at the locked-row count, and scroll mode 2 leaves it three positions, thumb in the
+// middle, that only step and page).
+class CSGScrollBar : public QScrollBar, public CSGSection {
  public:
-  CSGHScroll();
-  // Takes the sheet's range and left column; tells the application when the view scrolled.
+  explicit CSGScrollBar(Qt::Orientation orientation);
+  // Takes the sheet's range and left column or top row; tells the application when the view
+  // scrolled.
   void Update() override { UpdateRange(); }
   void UpdateRange();
   void OnScroll(int code, int position);
   int RangeMin() const { return range_min_; }
   int RangeMax() const { return range_max_; }
   int Page() const { return page_; }
-  int DragCol() const { return drag_col_; }
 
  protected:
   // With the sheet's pop-up menu on, a right press opens the control's menu and nothing else.
@@ -34,36 +37,37 @@ class CSGHScroll : public QScrollBar, public CSGSection {
   // What's This on the bar shows the help of the current cell.
   bool event(QEvent* event) override;
 
- private:
-  int last_max_left_ = -1;
-  int last_locked_ = -1;
-  int range_min_ = 0, range_max_ = 0, page_ = 0;
-  int drag_col_ = 0;
-  bool updating_ = false;
-};
-
-class CSGVScroll : public QScrollBar, public CSGSection {
- public:
-  CSGVScroll();
-  void Update() override { UpdateRange(); }
-  void UpdateRange();
-  void OnScroll(int code, int position);
-  int RangeMin() const { return range_min_; }
-  int RangeMax() const { return range_max_; }
-  int Page() const { return page_; }
-  int DragRow() const { return drag_row_; }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  bool event(QEvent* event) override;
+  // The column or row under the dragged thumb.
+  int drag_ = 0;
 
  private:
-  double scale_ = 1.0;
-  int last_max_top_ = -2;
+  bool Vertical() const { return orientation() == Qt::Vertical; }
+  // The vertical bar's three fixed positions (vertical scroll mode 2).
+  bool ThreePositions() const;
+  // The thumb position that shows the sheet's view.
+  int ViewPosition() const;
+  // Moves the view a step of the control's kinds (0 line back ... 5 to the end).
+  void MoveView(int kind);
+  void SetViewStart(int first);
+  void ShowDragHint();
+  void FollowView();
+
+  double scale_ = 1.0;  // rows per position of the vertical bar
+  int last_max_ = -2;
   int last_mode_ = -2;
   int last_locked_ = -2;
   int range_min_ = 0, range_max_ = 0, page_ = 0;
-  int drag_row_ = 0;
   bool updating_ = false;
+};
+
+class CSGHScroll : public CSGScrollBar {
+ public:
+  CSGHScroll() : CSGScrollBar(Qt::Horizontal) {}
+  int DragCol() const { return drag_; }
+};
+
+class CSGVScroll : public CSGScrollBar {
+ public:
+  CSGVScroll() : CSGScrollBar(Qt::Vertical) {}
+  int DragRow() const { return drag_; }
 };

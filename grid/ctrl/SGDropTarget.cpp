@@ -1,4 +1,4 @@
-#include "grid/windows/SGDropTarget.h"
+#include "grid/ctrl/SGDropTarget.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "grid/windows/SGRedrawList.h"
+#include "grid/ctrl/SGRedrawList.h"
 
 #include <algorithm>
 

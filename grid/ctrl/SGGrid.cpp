@@ -1,7 +1,7 @@
 // The cell area: its painting pass, the bookkeeping of what must repaint, scrolling by pixels,
 // keys with acceleration, the mouse with drag selection and drag scrolling, the wheel, focus,
 // tool tips and help.
-#include "grid/windows/SGGrid.h"
+#include "grid/ctrl/SGGrid.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -15,11 +15,11 @@
 #include <cmath>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGGridJoins.h"
+#include "grid/ctrl/SGSideHdg.h"
 #include "grid/select/SGMultiSelect.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGCellType.h"
-#include "grid/windows/SGGridJoins.h"
-#include "grid/windows/SGSideHdg.h"
 
 namespace {
 

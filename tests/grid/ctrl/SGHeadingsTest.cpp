@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
+
 #include "GridTestSupport.h"
+#include "grid/ctrl/SGCnrBtn.h"
+#include "grid/ctrl/SGGrid.h"
+#include "grid/ctrl/SGSideHdg.h"
+#include "grid/ctrl/SGTopHdg.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGCnrBtn.h"
-#include "grid/windows/SGGrid.h"
-#include "grid/windows/SGSideHdg.h"
-#include "grid/windows/SGTopHdg.h"
 
 namespace {
 
@@ -205,3 +208,53 @@ TEST(SGCnrBtn, SizesTheBandsFromItsEdgesAndReportsItsClicks) {
 }
 
 }  // namespace
+
+// Both headings find the cell under a point the same way once the view has scrolled: the column
+// headings along the columns from the left column, the row headings down the rows from the top
+// row, each behind its locked ones.
+TEST(SGHeadings, APointFindsTheHeadingCellOfTheScrolledView) {
+  HeadingGrid g(20, 40);
+  g.grid.LockColumns(1);
+  g.grid.LockRows(1);
+  g.grid.SetLeftCol(5);
+  g.grid.SetTopRow(10);
+  g.grid.GridWindow()->ComputeViewEdges();
+  struct Case {
+    bool side;
+    QPoint point;
+    int col, row;
+    QRect rect;
+  } cases[] = {
+      {false, {10, 10}, 0, -1, {0, 0, 75, 20}},     // the locked column
+      {false, {80, 10}, 5, -1, {75, 0, 75, 20}},    // the left column follows it
+      {false, {230, 10}, 7, -1, {225, 0, 75, 20}},  //
+      {true, {10, 10}, -1, 0, {0, 0, 25, 20}},      // the locked row
+      {true, {10, 25}, -1, 10, {0, 20, 25, 20}},    // the top row follows it
+      {true, {10, 65}, -1, 12, {0, 60, 25, 20}},    //
+      {true, {30, 65}, -1, -1, {}},                 // right of the heading column
+  };
+  for (const Case& c : cases) {
+    int col = 0, row = 0;
+    QRect rect;
+    CSGHeading* heading = c.side ? static_cast<CSGHeading*>(g.side) : g.top;
+    const bool found = heading->GetCellFromPoint(c.point, &col, &row, &rect) == 0;
+    EXPECT_EQ(found, c.col != -1 || c.row != -1) << c.point.x() << "," << c.point.y();
+    EXPECT_EQ(col, c.col) << c.point.x() << "," << c.point.y();
+    EXPECT_EQ(row, c.row) << c.point.x() << "," << c.point.y();
+    EXPECT_EQ(rect, c.rect) << c.point.x() << "," << c.point.y();
+  }
+}
+
+// A hint over the row headings' only heading column (column -1) is asked for like any other.
+TEST(SGHeadings, HintsAreAskedForTheRowHeadingsOwnColumn) {
+  HeadingGrid g(8, 10);
+  g.Sheet()->cell_hints = 1;
+  QHelpEvent side_tip(QEvent::ToolTip, QPoint(10, 45), g.side->mapToGlobal(QPoint(10, 45)));
+  QApplication::sendEvent(g.side, &side_tip);
+  QHelpEvent top_tip(QEvent::ToolTip, QPoint(100, 10), g.top->mapToGlobal(QPoint(100, 10)));
+  QApplication::sendEvent(g.top, &top_tip);
+  EXPECT_EQ(g.grid.Calls(QStringLiteral("GetHintText")).size(), 2);
+  ASSERT_FALSE(g.grid.Calls(QStringLiteral("GetHintText")).isEmpty());
+  EXPECT_TRUE(
+      g.grid.Calls(QStringLiteral("GetHintText")).first().startsWith("GetHintText(-1, 2, 3,"));
+}

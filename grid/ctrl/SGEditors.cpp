@@ -1,4 +1,4 @@
-#include "grid/windows/SGEditors.h"
+#include "grid/ctrl/SGEditors.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -11,12 +11,12 @@
 
 #include "grid/cells/SGCell.h"
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGGrid.h"
 #include "grid/data/SGDataSource.h"
 #include "grid/data/SGMem.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/theme/SGXPThemes.h"
 #include "grid/types/SGCellType.h"
-#include "grid/windows/SGGrid.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "grid/windows/SGHint.h"
+#include "grid/ctrl/SGHint.h"
 
 #include <QFontMetrics>
 #include <QPainter>

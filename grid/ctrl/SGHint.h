@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "grid/windows/SGSection.h"
+#include "grid/ctrl/SGSection.h"
 
 class CSGHint : public QWidget, public CSGSection {
  public:

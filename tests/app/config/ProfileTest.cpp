@@ -1,4 +1,4 @@
-#include "app/Profile.h"
+#include "app/config/Profile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // reports its clicks, the right one also as a request for the pop-up menu.
 #pragma once
 
-#include "grid/windows/SGSectionWidget.h"
+#include "grid/ctrl/SGSectionWidget.h"
 
 class QPainter;
 

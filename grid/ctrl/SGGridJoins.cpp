@@ -1,4 +1,4 @@
-#include "grid/windows/SGGridJoins.h"
+#include "grid/ctrl/SGGridJoins.h"
 
 #include "grid/cells/SGCell.h"
 #include "grid/ctrl/SGCtrl.h"

@@ -1,4 +1,4 @@
-#include "grid/windows/SGTab.h"
+#include "grid/ctrl/SGTab.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "GridTestSupport.h"
+#include "grid/ctrl/SGHint.h"
+#include "grid/ctrl/SGScrollBars.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGHint.h"
-#include "grid/windows/SGScrollBars.h"
 
 namespace {
 

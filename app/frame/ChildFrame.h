@@ -112,9 +112,11 @@ class CChildFrame : public QWidget {
   void OnToggleDisplaySetting(int& setting, const char* action);
   void OnLanguage(int id);
   void OnDiagramForm(int id);
+  CommandState OnUpdateViewLayout(int id) const;
   void OnDiagramFormCombo();
   void OnToggleTimeRuler();
   void OnToggleDrawMode();
+  CommandState OnUpdateShowPrintSplitLines(int id) const;
   void OnResourceCurveMode(int id);
   void ShowBarOrEditToolbar(DiagramForm form);
   void SendToMainFrame(int id);
@@ -122,10 +124,14 @@ class CChildFrame : public QWidget {
   CPertDoc& m_doc;
   CMainFrame* m_main = nullptr;
   CCommandMap m_handlers;
+  CommandState OnUpdateDiagramForm(int id) const;
   int m_mode = kWholeNetwork;
   QSplitter* m_outer = nullptr;
+  CommandState OnUpdateToggleTimeRuler(int id) const;
   QSplitter* m_left = nullptr;
+  CommandState OnUpdateToggleDrawMode(int id) const;
   QSplitter* m_right = nullptr;
+  CommandState OnUpdateResourceCurveMode(int id) const;
   QWidget* m_active = nullptr;
   CAutoSaver* m_autosaver = nullptr;
   std::unique_ptr<printing::CPrintCommands> m_print;

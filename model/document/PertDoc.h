@@ -184,10 +184,11 @@ class CPertDoc : public CDocument, public CPlanContext {
   bool ZoomTimeScale(int direction);
   // The largest table denominator at which the works' names fit their arrows.
   int GetMinScaleForNames() const;
-  // The least width the page layout gives the diagram, the bar chart area and the ruler for the
-  // notes box: with the box in the bottom band 240, plus its width while it is visible; with
-  // the box at the right 600 for a plan of no length, otherwise 0.
-  int GetMinPageWidth() const;
+  // The room the legend band (the notes box) claims of the page: the least width the page
+  // layout gives the diagram, the bar chart area and the ruler for it. With the box in the
+  // bottom band 240, plus its width while it is visible; with the box at the right 600 for a
+  // plan of no length, otherwise 0.
+  int GetLegendHeight() const;
 
   // ---- diagram relayout (PertDocLayout.cpp) ----
   void NormalizeRows();

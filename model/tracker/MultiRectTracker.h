@@ -106,6 +106,10 @@ class CMultiRectTracker {
   int handle_size = 7;
 
  private:
+  // The drags a press starts: inside a frame all selected annotations move; on a leader end the
+  // current text annotation's leader is dragged (false for a picture, which has none).
+  bool TrackMove();
+  bool TrackRubberBand();
   int Locate(int x, int y, CAnnotation** hit) const;
   int FrameHit(const RECT& frame, int x, int y) const;
 

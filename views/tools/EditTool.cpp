@@ -21,7 +21,7 @@
 
 namespace toolcursor {
 
-int Handle(int part, bool pressed) {
+int GetHandleCursor(int part, bool pressed) {
   switch (PartOf(part)) {
     case HitPart::kStartEnd:
     case HitPart::kFinishEnd:
@@ -181,8 +181,8 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
       if (hit.region == 5 && hit.part == HitPart::kMiddle)
         view.SetToolCursor(toolcursor::kHand);
       else
-        view.SetToolCursor(
-            toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != LinkMode::kNone));
+        view.SetToolCursor(toolcursor::GetHandleCursor(static_cast<int>(hit.part),
+                                                       state.link_mode != LinkMode::kNone));
       return;
     }
     state.client_last = in.client;
@@ -210,10 +210,10 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
     POINT back = p;
     view.DocToClient(back);
     state.client_last = back;
-    view.SetToolCursor(
-        hit.part != HitPart::kNone
-            ? toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != LinkMode::kNone)
-            : toolcursor::kArrow);
+    view.SetToolCursor(hit.part != HitPart::kNone
+                           ? toolcursor::GetHandleCursor(static_cast<int>(hit.part),
+                                                         state.link_mode != LinkMode::kNone)
+                           : toolcursor::kArrow);
     return;
   }
   if (phase == DragPhase::kMove) {

@@ -51,7 +51,7 @@ constexpr int kTableColumn = 1494;
 constexpr int kTitle = 1495;
 constexpr int kSplitNode = 386;
 // The handle cursor of a hit part, pressed or not.
-int Handle(int part, bool pressed);
+int GetHandleCursor(int part, bool pressed);
 }  // namespace toolcursor
 
 // The tool a tool button or edit-state menu item selects; -1 for any other command.

@@ -358,7 +358,8 @@ TEST_F(ToolView, HoverShowsTheHandleCursorOfThePart) {
     Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);  // the first repaints a new index
     return view->tool_cursor();
   };
-  EXPECT_EQ(hover(Middle(c)), toolcursor::Handle(static_cast<int>(HitPart::kMiddle), false));
+  EXPECT_EQ(hover(Middle(c)),
+            toolcursor::GetHandleCursor(static_cast<int>(HitPart::kMiddle), false));
   EXPECT_EQ(hover(PartOfWork(c, HitPart::kStartStretch)), 1480);
   const POINT between{Middle(b).x, Middle(c).y - 40};  // the empty second row
   EXPECT_EQ(hover(between), toolcursor::kArrow);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppTexts.h"
+#include "app/Profile.h"
 #include "app/frame/BarRows.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
@@ -46,6 +47,15 @@ constexpr const char* kFormEvents[] = {"时标逻辑图",       "时标网络图
 constexpr const char* kCurveEvents[] = {"在网络图中不含资源曲线", "在网络图中含资源曲线",
                                         "在网络图中只画资源曲线"};
 
+// The document windows' show command and the value last read from or written to the profile.
+struct ShowCommand {
+  int current = 3;
+  int remembered = 3;
+};
+ShowCommand& ChildShowCommand() {
+  static ShowCommand command;
+  return command;
+}
 
 // A pane that stands in for a view not built into this program yet.
 class PlaceholderView : public QLabel {
@@ -104,6 +114,21 @@ QString ShownWindowTitle(const QWidget& window) {
   return shown;
 }
 
+int CChildFrame::ShowCmd() { return ChildShowCommand().current; }
+void CChildFrame::SetShowCmd(int command) { ChildShowCommand().current = command; }
+
+void CChildFrame::LoadShowCmd(const CProfile& profile) {
+  ShowCommand& c = ChildShowCommand();
+  c.current = profile.GetProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, c.current);
+  c.remembered = c.current;
+}
+
+void CChildFrame::SaveShowCmd(CProfile& profile) {
+  ShowCommand& c = ChildShowCommand();
+  if (c.current == c.remembered) return;
+  profile.WriteProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, c.current);
+  c.remembered = c.current;
+}
 
 void CChildFrame::SetViewFactories(ViewFactories factories) { Factories() = std::move(factories); }
 

@@ -346,6 +346,12 @@ void CPertScript::DrawLegendSymbols(CDC* dc, const RECT& box) {
                   d.pert_prop->data_gap_num_font);
 }
 
+void CPertScript::DrawLegendBox(CDC* dc) {
+  if (!dc || !doc) return;
+  CPertDoc& d = *DocumentOf(doc);
+  if (d.pert_title) d.pert_title->Draw(dc);
+}
+
 void CPertScript::DrawLegendEntry(CDC* dc, const RECT& rect, const LOGFONTW& font,
                                   const LOGPEN& pen, COLORREF textColor, const QString& text,
                                   bool line) {

@@ -139,6 +139,12 @@ CMultiRectTracker::Cursor CMultiRectTracker::CursorAt(int x, int y) const {
   return CursorFor(Locate(x, y, &hit));
 }
 
+bool CMultiRectTracker::SetCursor(int x, int y, const std::function<void(Cursor)>& show) const {
+  const Cursor cursor = CursorAt(x, y);
+  if (cursor == Cursor::kNone) return false;
+  if (show) show(cursor);
+  return true;
+}
 
 // ---- dragging ----
 

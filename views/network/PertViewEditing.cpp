@@ -632,7 +632,13 @@ void CPertView::SetToolCursor(int resource) {
                                       {toolcursor::kLegend, Qt::SizeVerCursor},
                                       {toolcursor::kTitle, Qt::SizeVerCursor},
                                       {toolcursor::kBarStartEdge, Qt::SizeHorCursor},
-                                      {toolcursor::kBarFinishEdge, Qt::SizeHorCursor}};
+                                      {toolcursor::kBarFinishEdge, Qt::SizeHorCursor},
+                                      {toolcursor::kLeaderEnd, Qt::CrossCursor},
+                                      {toolcursor::kSizeNWSE, Qt::SizeFDiagCursor},
+                                      {toolcursor::kSizeNESW, Qt::SizeBDiagCursor},
+                                      {toolcursor::kSizeWE, Qt::SizeHorCursor},
+                                      {toolcursor::kSizeNS, Qt::SizeVerCursor},
+                                      {toolcursor::kSizeAll, Qt::SizeAllCursor}};
   Qt::CursorShape shape = Qt::PointingHandCursor;
   for (const Shape& entry : kShapes)
     if (entry.resource == resource) shape = entry.shape;

@@ -404,6 +404,36 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
   EXPECT_EQ(view->interaction().current_tool, EditTool::kAdd);
 }
 
+// Over a selected note the pointer shows what a press would do there: move inside the frame,
+// resize on a corner handle; off the note the tool's own cursor comes back.
+TEST_F(ToolView, HoverOverASelectedNoteShowsTheTrackersCursor) {
+  AddNote(doc, RECT{100, 300, 160, 340});
+  Paint();
+  view->interaction().current_tool = EditTool::kSelect;
+  const RECT r = doc.annotations[0]->GetDeviceRect(MappingOf(doc.GetPertView()));
+  view->tracker().Add(doc.annotations[0]);
+  auto hover = [&](POINT at) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    return view->viewport()->cursor().shape();
+  };
+  EXPECT_EQ(hover(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), Qt::SizeAllCursor);
+  const RECT corner = view->tracker().HandleRect(r, CMultiRectTracker::kHitTopLeft);
+  EXPECT_EQ(hover(POINT{(corner.left + corner.right) / 2, (corner.top + corner.bottom) / 2}),
+            Qt::SizeFDiagCursor);
+  const POINT between{Middle(b).x, Middle(c).y - 40};  // the empty second row
+  EXPECT_EQ(hover(between), Qt::ArrowCursor);
+}
+
+// Every tool resets the view to the add tool, the tool a view starts with.
+TEST_F(ToolView, ResetToolMakesTheAddToolCurrent) {
+  for (const EditTool from : {EditTool::kSelect, EditTool::kDelete, EditTool::kAnnotation}) {
+    view->SelectTool(ToInt(from));
+    ASSERT_EQ(view->interaction().current_tool, from);
+    CPertEdit::ResetTool(*view);
+    EXPECT_EQ(view->interaction().current_tool, EditTool::kAdd) << ToInt(from);
+  }
+}
+
 TEST_F(ToolView, DoubleClickCreatesATextAnnotation) {
   OnInsertTextAnnotation(*view);
   POINT at{300, 420};

@@ -414,6 +414,7 @@ TEST_F(ToolView, HoverOverASelectedNoteShowsTheTrackersCursor) {
   view->tracker().Add(doc.annotations[0]);
   auto hover = [&](POINT at) {
     Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);  // the first repaints a new index
     return view->viewport()->cursor().shape();
   };
   EXPECT_EQ(hover(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), Qt::SizeAllCursor);

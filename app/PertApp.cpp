@@ -448,17 +448,16 @@ bool CPertApp::OnCommand(int id) {
   // The help commands that open one of the maker's web pages.
   static constexpr struct {
     int id;
-    const char* action;
-    const char* url;
-  } kWebPages[] = {{ID_LEARNING_VIDEOS, kActionLearningVideos, appconfig::kLearningVideosUrl},
-                   {ID_OPERATION_MANUAL, kActionOperationManual, appconfig::kOperationManualUrl},
-                   {ID_FEEDBACK, kActionFeedback, appconfig::kFeedbackUrl},
-                   {ID_USER_COMMUNITY, kActionUserCommunity, appconfig::kUserCommunityUrl},
-                   {ID_SAMPLE_PROJECTS, kActionSampleProjects, appconfig::kSampleProjectsUrl},
-                   {ID_CONTACT_US, kActionContactUs, appconfig::kContactUsUrl}};
+    void (CPertApp::*open)();
+  } kWebPages[] = {{ID_LEARNING_VIDEOS, &CPertApp::OnLearningVideos},
+                   {ID_OPERATION_MANUAL, &CPertApp::OnOperationManual},
+                   {ID_FEEDBACK, &CPertApp::OnFeedback},
+                   {ID_USER_COMMUNITY, &CPertApp::OnUserCommunity},
+                   {ID_SAMPLE_PROJECTS, &CPertApp::OnSampleProjects},
+                   {ID_CONTACT_US, &CPertApp::OnContactUs}};
   for (const auto& page : kWebPages) {
     if (page.id != id) continue;
-    OpenWebPage(page.action, page.url);
+    (this->*page.open)();
     return true;
   }
   if (id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + kRecentFileCount) {
@@ -573,6 +572,21 @@ CPertDoc* CPertApp::OpenDocumentFile(const QString& path) {
   }
   return doc;
 }
+
+void CPertApp::OnLearningVideos() {
+  OpenWebPage(kActionLearningVideos, appconfig::kLearningVideosUrl);
+}
+void CPertApp::OnOperationManual() {
+  OpenWebPage(kActionOperationManual, appconfig::kOperationManualUrl);
+}
+void CPertApp::OnFeedback() { OpenWebPage(kActionFeedback, appconfig::kFeedbackUrl); }
+void CPertApp::OnUserCommunity() {
+  OpenWebPage(kActionUserCommunity, appconfig::kUserCommunityUrl);
+}
+void CPertApp::OnSampleProjects() {
+  OpenWebPage(kActionSampleProjects, appconfig::kSampleProjectsUrl);
+}
+void CPertApp::OnContactUs() { OpenWebPage(kActionContactUs, appconfig::kContactUsUrl); }
 
 void CPertApp::OpenWebPage(const char* action, const char* url) {
   LogUsageEvent(QByteArray(action), QByteArray());

@@ -328,6 +328,12 @@ void CPertDoc::SetModifiedAndUpdate() {
   UpdateAllViews(nullptr, 0);
 }
 
+void CPertDoc::UpdateViews(const CPertWork& work) {
+  // An element of another plan is none of these views' business.
+  if (work.doc != this) return;
+  UpdateAllViews(nullptr, kWorkChangedHint);
+}
+
 IDocView* CPertDoc::GetPertView() const { return m_views.empty() ? nullptr : m_views.front(); }
 
 IDocView* CPertDoc::GetFitView() const {

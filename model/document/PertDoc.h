@@ -28,6 +28,7 @@
 
 class CAnnotation;
 class CDC;
+class QFont;
 class CPertChart;
 class CPertContact;
 class CPertDot;
@@ -113,6 +114,16 @@ class CPertDoc : public CDocument, public CPlanContext {
   int FindWorkIndex(const CPertWork* work) const;
   int UpdateMaxWorkId();
   void SetModifiedAndUpdate();
+  // Asks every view to redraw for a change of one element (hint 1), leaving the modified mark
+  // alone; inside an edit door the redraw waits for the door's one redraw like any other.
+  // Sets the context's text colour and selects the configured font numbered `index` (0-9, as
+  // CPertProp::ConfiguredFont numbers them), handing the font it replaced to `previous` where
+  // given; false, with no font selected, for a number outside the ten. The font number is the
+  // caller's argument, not a setting shared by the program, so that passes drawn side by side
+  // on several threads each choose their own.
+  bool SelectConfiguredFont(CDC* dc, int index, COLORREF color, QFont* previous = nullptr) const;
+  static constexpr long kWorkChangedHint = 1;
+  void UpdateViews(const CPertWork& work);
   IDocView* GetPertView() const;
   IDocView* GetFitView() const;
   void ClearLists();
@@ -184,13 +195,20 @@ class CPertDoc : public CDocument, public CPlanContext {
   bool ZoomTimeScale(int direction);
   // The largest table denominator at which the works' names fit their arrows.
   int GetMinScaleForNames() const;
-  // The least width the page layout gives the diagram, the bar chart area and the ruler for the
-  // notes box: with the box in the bottom band 240, plus its width while it is visible; with
-  // the box at the right 600 for a plan of no length, otherwise 0.
-  int GetMinPageWidth() const;
+  // The room the legend band (the notes box) claims of the page: the least width the page
+  // layout gives the diagram, the bar chart area and the ruler for it. With the box in the
+  // bottom band 240, plus its width while it is visible; with the box at the right 600 for a
+  // plan of no length, otherwise 0.
+  int GetLegendHeight() const;
 
   // ---- diagram relayout (PertDocLayout.cpp) ----
   void NormalizeRows();
+  // The rows normalised, then, when the region settings ask for regions of the same height
+  // ("same_height"), every region (the rows from one description down to the next, and the rows
+  // above the first) as tall as the tallest: description k at row k x that height, the works of
+  // each region below it keeping their rows relative to each other (RegionRows.cpp). The caller
+  // lays the plan out again.
+  void EqualizeRegionRows();
   void LayoutTimeScaledNodes();
   void SpaceLogicNodes(int gap);
   void ComputeDiagramMargins();

@@ -43,7 +43,7 @@ CAutoSaver& SaverOf(CPertApp& app, CPertDoc* doc) {
 // One autosave of the plan, finished.
 QString Autosave(CPertApp& app, CPertDoc* doc) {
   CAutoSaver& saver = SaverOf(app, doc);
-  EXPECT_TRUE(saver.Tick());
+  EXPECT_TRUE(saver.OnTimer());
   CAutoSaver::JoinAll();
   EXPECT_TRUE(QFile::exists(saver.CopyPath()));
   return saver.CopyPath();

@@ -126,16 +126,7 @@ void CIndexView::paintEvent(QPaintEvent*) {
   const int t0 = p.bartime_height;
   const int h = gantt::StripRowHeight(p);
   CDC dc(&painter);
-  // The lines: one under each page row, the column edges down the page.
-  dc.SelectPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-  for (int k = 0; k < per; ++k) {
-    dc.MoveTo(0, t0 + (k + 1) * h);
-    dc.LineTo(kColumns.back(), t0 + (k + 1) * h);
-  }
-  for (size_t c = 1; c < kColumns.size(); ++c) {
-    dc.MoveTo(kColumns[c], t0);
-    dc.LineTo(kColumns[c], t0 + per * h);
-  }
+  DrawHeaderLines(dc, t0, h, per);
   // The rows.
   dc.SetBkMode(win::TRANSPARENT);
   dc.SelectFont(*font_);
@@ -162,7 +153,25 @@ void CIndexView::paintEvent(QPaintEvent*) {
     text(4, QString::asprintf("%4d", shown.pert_predot));
     text(5, QString::asprintf("%4d", shown.pert_postdot));
   }
+  InvertCurrentRow(dc, t0, h);
+}
+
+void CIndexView::DrawHeaderLines(CDC& dc, int t0, int h, int per) {
+  // One line under each page row, the column edges down the page.
+  dc.SelectPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+  for (int k = 0; k < per; ++k) {
+    dc.MoveTo(0, t0 + (k + 1) * h);
+    dc.LineTo(kColumns.back(), t0 + (k + 1) * h);
+  }
+  for (size_t c = 1; c < kColumns.size(); ++c) {
+    dc.MoveTo(kColumns[c], t0);
+    dc.LineTo(kColumns[c], t0 + per * h);
+  }
+}
+
+void CIndexView::InvertCurrentRow(CDC& dc, int t0, int h) {
   // The current row's mark: its number cell inverted.
+  const gantt::GanttState& s = doc_.Gantt();
   if (doc_.IsCurrentRowValid() && doc_.IsRowOnPage(s.row_offset))
     dc.InvertRect(RECT{0, t0 + s.row_offset * h, kNumberRight, t0 + (s.row_offset + 1) * h});
 }
@@ -420,12 +429,7 @@ void CIndexView::mouseReleaseEvent(QMouseEvent* event) {
       RowMoveRelease(RowAt(y));
     }
   } else if (event->button() == Qt::RightButton) {
-    right_armed_ = false;
-    if (right_active_) {
-      right_active_ = false;
-      viewport()->unsetCursor();
-      RowCopyRelease(RowAt(y));
-    }
+    OnRButtonUp(y);
   }
   QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -445,7 +449,12 @@ void CIndexView::RowMoveRelease(int target) {
   doc_.NotifyRowViews(gantt::kAllRows, true, true);
 }
 
-void CIndexView::RowCopyRelease(int target) {
+void CIndexView::OnRButtonUp(int y) {
+  right_armed_ = false;
+  if (!right_active_) return;
+  right_active_ = false;
+  viewport()->unsetCursor();
+  const int target = RowAt(y);
   gantt::RowCopy result = gantt::RowCopy::kRefused;
   Apply([&] {
     result = gantt::CopyCurrentRow(doc_, target);

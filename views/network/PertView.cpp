@@ -964,7 +964,7 @@ bool CPertView::viewportEvent(QEvent* event) {
   }
   if (event->type() == QEvent::ContextMenu) {
     const auto* menu = static_cast<QContextMenuEvent*>(event);
-    if (OnBarContextMenu(POINT{menu->pos().x(), menu->pos().y()}, menu->globalPos())) return true;
+    if (OnContextMenu(POINT{menu->pos().x(), menu->pos().y()}, menu->globalPos())) return true;
   }
   return QAbstractScrollArea::viewportEvent(event);
 }

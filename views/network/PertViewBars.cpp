@@ -388,7 +388,7 @@ void CPertView::BarRButtonDown(POINT client) {
   CallWorkProperties(*this, *doc_, *work);
 }
 
-bool CPertView::OnBarContextMenu(POINT client, const QPoint& global) {
+bool CPertView::OnContextMenu(POINT client, const QPoint& global) {
   if (!doc_ || !doc_->pert_prop) return false;
   const CPertProp& prop = *doc_->pert_prop;
   if (prop.is_network_view != 0 && !InBarForm(doc_)) return false;

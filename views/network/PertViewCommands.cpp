@@ -72,11 +72,7 @@ bool CPertView::RunCommand(int id) {
     return true;
   }
   if (const int level = OptimizeLevelOf(id); level > 0) {
-    static const QByteArray kEvents[] = {QByteArrayLiteral("优化网一"),
-                                         QByteArrayLiteral("优化网二"),
-                                         QByteArrayLiteral("优化网三")};
-    LogUsageEvent(kEvents[level - 1], QByteArray());
-    if (doc_ && doc_->pert_prop) doc_->pert_prop->optimize_level = level;
+    OnOptimizeLevel(level);
     return true;
   }
   switch (id) {
@@ -118,10 +114,29 @@ bool CPertView::RunCommand(int id) {
       OnGroupDisplay();
       return true;
     case kSummaryDisplay:
+      OnSummaryDisplay();
       return true;
     default:
       return false;
   }
+}
+
+void CPertView::OnOptimizeLevel(int level) {
+  static const QByteArray kEvents[] = {QByteArrayLiteral("优化网一"), QByteArrayLiteral("优化网二"),
+                                       QByteArrayLiteral("优化网三")};
+  LogUsageEvent(kEvents[level - 1], QByteArray());
+  if (doc_ && doc_->pert_prop) doc_->pert_prop->optimize_level = level;
+}
+
+void CPertView::OnUpdateOptimizeLevel(int level, CommandState& state) const {
+  state.enabled = true;
+  state.checked = doc_ && doc_->pert_prop && doc_->pert_prop->optimize_level == level;
+}
+
+void CPertView::OnUpdateSummaryDisplay(CommandState& state) const { state.enabled = true; }
+
+void CPertView::OnUpdateEditPaste(CommandState& state) const {
+  state.enabled = clipboard::Current().has_content || !annotation_clip_.empty();
 }
 
 bool CPertView::UpdateCommand(int id, CommandState& state) const {
@@ -133,8 +148,7 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
     return true;
   }
   if (const int level = OptimizeLevelOf(id); level > 0) {
-    state.enabled = true;
-    state.checked = doc_ && doc_->pert_prop && doc_->pert_prop->optimize_level == level;
+    OnUpdateOptimizeLevel(level, state);
     return true;
   }
   // Asked only by the commands it decides: the menus are brought up to date several times a
@@ -152,7 +166,7 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
       state.enabled = works();
       return true;
     case kPaste:
-      state.enabled = clipboard::Current().has_content || !annotation_clip_.empty();
+      OnUpdateEditPaste(state);
       return true;
     case kFormatBrushCommand:
       // While the brush is out its button stays down and puts it away.
@@ -173,7 +187,7 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
       state.enabled = doc_ != nullptr && CanGroupDisplay();
       return true;
     case kSummaryDisplay:
-      state.enabled = true;
+      OnUpdateSummaryDisplay(state);
       return true;
     default:
       return false;

@@ -19,9 +19,34 @@
 #include "views/tools/TimeEdit.h"
 #include "views/tools/ToolHost.h"
 
+namespace {
+
+// The cursor resource of a shape the annotation tracker asks for.
+int TrackerCursor(CMultiRectTracker::Cursor cursor) {
+  switch (cursor) {
+    case CMultiRectTracker::Cursor::kSizeNWSE:
+      return toolcursor::kSizeNWSE;
+    case CMultiRectTracker::Cursor::kSizeNESW:
+      return toolcursor::kSizeNESW;
+    case CMultiRectTracker::Cursor::kSizeNS:
+      return toolcursor::kSizeNS;
+    case CMultiRectTracker::Cursor::kSizeWE:
+      return toolcursor::kSizeWE;
+    case CMultiRectTracker::Cursor::kSizeAll:
+      return toolcursor::kSizeAll;
+    case CMultiRectTracker::Cursor::kLeader:
+      return toolcursor::kLeaderEnd;
+    case CMultiRectTracker::Cursor::kNone:
+      break;
+  }
+  return toolcursor::kArrow;
+}
+
+}  // namespace
+
 namespace toolcursor {
 
-int Handle(int part, bool pressed) {
+int GetHandleCursor(int part, bool pressed) {
   switch (PartOf(part)) {
     case HitPart::kStartEnd:
     case HitPart::kFinishEnd:
@@ -95,6 +120,8 @@ void CPertEdit::Activate(IToolHost&) {}
 
 void CPertEdit::Deactivate(IToolHost&) {}
 
+void CPertEdit::ResetTool(IToolHost& view) { view.SwitchTool(ToInt(EditTool::kAdd)); }
+
 void CPertEdit::Cancel(IToolHost& view) {
   addtool::CancelTimeDrag(view);
   ToolState& state = view.interaction();
@@ -157,8 +184,11 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
   state.hover_work = hit.index;
 
   if (!view.HasCapture()) {
-    if (view.tracker().CursorAt(in.client.x, in.client.y) != CMultiRectTracker::Cursor::kNone)
-      return;
+    // Over a selected annotation the tracker's cursor shows what a press would do there.
+    const auto show = [&view](CMultiRectTracker::Cursor cursor) {
+      view.SetToolCursor(TrackerCursor(cursor));
+    };
+    if (view.tracker().SetCursor(in.client.x, in.client.y, show)) return;
     if (hit.kind == HitKind::kAnnotation) {
       view.SetToolCursor(toolcursor::kArrow);
       return;
@@ -181,8 +211,8 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
       if (hit.region == 5 && hit.part == HitPart::kMiddle)
         view.SetToolCursor(toolcursor::kHand);
       else
-        view.SetToolCursor(
-            toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != LinkMode::kNone));
+        view.SetToolCursor(toolcursor::GetHandleCursor(static_cast<int>(hit.part),
+                                                       state.link_mode != LinkMode::kNone));
       return;
     }
     state.client_last = in.client;
@@ -210,10 +240,10 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
     POINT back = p;
     view.DocToClient(back);
     state.client_last = back;
-    view.SetToolCursor(
-        hit.part != HitPart::kNone
-            ? toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != LinkMode::kNone)
-            : toolcursor::kArrow);
+    view.SetToolCursor(hit.part != HitPart::kNone
+                           ? toolcursor::GetHandleCursor(static_cast<int>(hit.part),
+                                                         state.link_mode != LinkMode::kNone)
+                           : toolcursor::kArrow);
     return;
   }
   if (phase == DragPhase::kMove) {

@@ -28,6 +28,7 @@
 
 #include "FrameTestSupport.h"
 #include "app/config/AppTexts.h"
+#include "app/config/Profile.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"
@@ -1381,4 +1382,30 @@ TEST_F(TwoPlansInFrameTest, StatusFiguresFollowTheActiveWindow) {
   QApplication::processEvents();
   EXPECT_EQ(Figures(), QString::fromUtf8("总工作数|总工期"));
   EXPECT_EQ(shown_frame->PaneText(4), QString::fromUtf8("当前日期"));
+}
+
+// The document windows' show command travels through Settings/"ShowCmd": loading takes the
+// stored value (keeping the current one where none is stored), saving writes only a changed one.
+TEST(ChildFrameShowCmd, LoadsTheStoredValueAndSavesOnlyAChange) {
+  QTemporaryDir dir;
+  CProfile profile{dir.filePath(QStringLiteral("p.ini"))};
+  CChildFrame::SetShowCmd(3);
+  CChildFrame::LoadShowCmd(profile);
+  EXPECT_EQ(CChildFrame::ShowCmd(), 3);
+  CChildFrame::SaveShowCmd(profile);
+  EXPECT_FALSE(profile.HasEntry(profilekeys::kSettings, profilekeys::kShowCmd));
+
+  CChildFrame::SetShowCmd(1);
+  CChildFrame::SaveShowCmd(profile);
+  EXPECT_EQ(profile.GetProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, -1), 1);
+  // Written once: a value the user changed in the profile meanwhile is not overwritten again.
+  profile.WriteProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, 7);
+  CChildFrame::SaveShowCmd(profile);
+  EXPECT_EQ(profile.GetProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, -1), 7);
+
+  CChildFrame::LoadShowCmd(profile);
+  EXPECT_EQ(CChildFrame::ShowCmd(), 7);
+  CChildFrame::SetShowCmd(3);
+  CChildFrame::SaveShowCmd(profile);
+  EXPECT_EQ(profile.GetProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, -1), 3);
 }

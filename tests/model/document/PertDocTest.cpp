@@ -384,6 +384,31 @@ TEST(PertDoc, ViewsAreUpdatedAndFound) {
   doc.RemoveView(&fit);
 }
 
+// A work's redraw reaches every view with the work hint and leaves the modified mark alone; a
+// work of another plan redraws nothing here; inside a door the redraw waits for the door's.
+TEST(PertDoc, AWorksRedrawReachesEveryViewOfItsPlanOnly) {
+  CPertDoc doc;
+  CPertDoc other;
+  RecordingView network;
+  RecordingView fit(true);
+  doc.AddView(&network);
+  doc.AddView(&fit);
+  doc.UpdateViews(*doc.tasks[0]);
+  EXPECT_EQ(network.updates, std::vector<long>{CPertDoc::kWorkChangedHint});
+  EXPECT_EQ(fit.updates, std::vector<long>{CPertDoc::kWorkChangedHint});
+  EXPECT_FALSE(doc.IsModified());
+  doc.UpdateViews(*other.tasks[0]);
+  EXPECT_EQ(network.updates.size(), 1u);
+  doc.HoldNotices();
+  doc.UpdateViews(*doc.tasks[0]);
+  EXPECT_EQ(network.updates.size(), 1u);
+  const CDocument::HeldNotices held = doc.ReleaseNotices();
+  EXPECT_TRUE(held.update);
+  EXPECT_EQ(held.hint, CPertDoc::kWorkChangedHint);
+  doc.RemoveView(&network);
+  doc.RemoveView(&fit);
+}
+
 TEST(PertDoc, DestructionClearsTheSelectionOfTheFirstView) {
   RecordingView network;
   {

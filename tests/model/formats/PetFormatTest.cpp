@@ -448,7 +448,7 @@ TEST_F(PetDocTest, AnArchiveReadIntoANewPlanWritesWhatItReads) {
   // a plan that writes the same bytes again.
   QByteArray bytes = formats::CPetFormat::Write(original);
   for (int round = 0; round < 2; ++round) {
-    const QString pet = Path(QStringLiteral("round%1.pet").arg(round));
+    const QString pet = Path(round == 0 ? "round0.pet" : "round1.pet");
     ASSERT_TRUE(WritePetBytes(pet, bytes));
     ASSERT_TRUE(format.SupportsFile(pet));
     const std::unique_ptr<CPertDoc> read = format.Read(pet);

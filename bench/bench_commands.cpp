@@ -36,6 +36,8 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/formats/FormatTable.h"
+#include "model/formats/PetFormat.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -416,7 +418,7 @@ void BM_Autosave(benchmark::State& state) {
   double gui = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const QByteArray text = w.doc->WriteAutosaveJson();
+    const QByteArray text = w.doc->TakeJsonSnapshot();
     gui += Seconds(start);
     if (!backupindex::WriteCopy(text, copy)) state.SkipWithError("the copy was not written");
     state.SetIterationTime(Seconds(start));
@@ -434,7 +436,7 @@ void BM_Open(benchmark::State& state) {
   const bool pet = state.range(0) != 0;
   const QString path = dir.filePath(pet ? QStringLiteral("plan.pet") : QStringLiteral("plan.ndx"));
   if (pet) {
-    const QByteArray bytes = w.doc->WritePetArchive();
+    const QByteArray bytes = formats::CPetFormat::Write(*w.doc);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
       state.SkipWithError("the file could not be written");
@@ -447,7 +449,7 @@ void BM_Open(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     CPertDoc opened;
-    if (!opened.OnOpenDocument(path)) state.SkipWithError("open failed");
+    if (!formats::ReadPlanFile(opened, path)) state.SkipWithError("open failed");
     state.SetIterationTime(Seconds(start));
     state.counters["works"] = static_cast<double>(opened.tasks.size() - 1);
   }

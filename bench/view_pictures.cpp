@@ -30,6 +30,7 @@
 #include "bench/BenchEnvironment.h"
 #include "bench/ViewPlan.h"
 #include "model/document/PertDoc.h"
+#include "model/formats/FormatTable.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PertView.h"
 
@@ -120,7 +121,7 @@ void SamplePlanPictures() {
   for (const int form : {0, 1, 2, 3, 4, 5, 6, 7})
     for (const Setting& s : settings) {
       CPertDoc doc;
-      if (!doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"))) {
+      if (!formats::ReadPlanFile(doc, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"))) {
         std::fprintf(stderr, "cannot open the sample plan\n");
         std::exit(1);
       }

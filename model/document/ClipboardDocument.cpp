@@ -35,9 +35,6 @@ QString FilePath(bool flowSectionTool) {
 
 void Reset() { Current().document.reset(); }
 
-namespace {
-
-// A new clipboard document that carries the project texts of `source`.
 std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source) {
   auto made = std::make_unique<CPertDoc>();
   made->project_info->logic_cname = source.project_info->logic_cname;
@@ -48,6 +45,8 @@ std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source) {
   }
   return made;
 }
+
+namespace {
 
 // The works to copy: every selected work of `source`, and every member of a selected group, in
 // the order they are met, each once. The plan's works are looked up once, so that a selection of
@@ -180,50 +179,6 @@ bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool f
 }  // namespace clipboard
 
 using clipboard::Mode;
-
-bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
-  clipboard::State& clip = clipboard::Current();
-  // The former clipboard document lives until the load is over: it may be the one this runs on.
-  const std::unique_ptr<CPertDoc> previous = std::move(clip.document);
-  QString path;
-  if (clip.mode == Mode::kClipboardFile) {
-    path = clipboard::FilePath(flowSectionTool);
-    if (path.isEmpty()) return false;
-    // The clipboard is read into a new document: nothing of what it held before stays.
-    clip.document = clipboard::NewDocumentLike(previous ? *previous : *this);
-  } else {
-    path = ShellServices::Prompt().AskFileName(true, QString::fromUtf8(kSubnetLoadTitle),
-                                               QString::fromUtf8(kSubnetLoadFilter),
-                                               QStringLiteral("*.ndx"), QString());
-    if (path.isEmpty()) return false;
-    clip.document = clipboard::NewDocumentLike(*this);
-  }
-  CPertDoc& target = *clip.document;
-
-  // The road is chosen by the file's extension alone: a data folder whose name holds ".pet"
-  // still holds a native clipboard file.
-  if (documentfile::IsLegacyName(path)) {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly) || !target.OpenLegacyDocument(path)) {
-      clip.document = clipboard::NewDocumentLike(*this);
-      AfxMessageBox(QString::fromUtf8(kDocumentOpenFailedText).arg(path));
-      return false;
-    }
-  } else {
-    if (!target.OpenNativeDocument(path)) return false;
-    // Copied works start without progress and without a baseline of their own.
-    for (size_t i = 1; i < target.tasks.size(); ++i)
-      if (CPertJob* work = target.tasks[i]) work->ForgetProgress();
-  }
-  // A subnetwork file becomes the clipboard's content and is written to the clipboard file; the
-  // clipboard file itself already holds what was read from it.
-  const bool fromClipboardFile = clip.mode == Mode::kClipboardFile;
-  clip.mode = Mode::kClipboardFile;
-  const bool saved = fromClipboardFile || target.SaveClipboardDocument(flowSectionTool);
-  // Reading the clipboard wrote its figures into the status bar: the plan on screen is this one.
-  if (&target != this) ShowStatusCounts();
-  return saved;
-}
 
 bool CPertDoc::SaveClipboardDocument(bool flowSectionTool) {
   clipboard::State& clip = clipboard::Current();

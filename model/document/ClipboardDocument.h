@@ -29,6 +29,9 @@ State& Current();
 // The clipboard file in the per-user data folder; empty when that folder cannot be had.
 QString FilePath(bool flowSectionTool);
 
+// A new clipboard document that carries the project texts of `source`.
+std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source);
+
 // Copies of the works (and the group of a work that is its group's last member) of `source`,
 // renumbered into a plan of their own: what CopyWorks takes through their text and prepares. A
 // selected group brings its works. No work when none of `selected` belongs to `source`.

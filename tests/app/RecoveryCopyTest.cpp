@@ -120,7 +120,7 @@ TEST(RecoveryCopy, TheRecoveredPlansFirstSaveAsksForANameStartingAtThePlansFile)
   EXPECT_FALSE(QFileInfo::exists(copy));
   EXPECT_FALSE(Listed(env).contains(copyEntry));
   CPertDoc reopened;
-  ASSERT_TRUE(reopened.OpenNativeDocument(plan));
+  ASSERT_TRUE(reopened.OpenNdxFile(plan));
   EXPECT_EQ(reopened.project_info->logic_cname, "crashed work");
   // From now on Save writes the plan's file without asking.
   env.prompt.save_suggestions.clear();

@@ -167,7 +167,7 @@ bool CAutoSaver::OnTimer() {
   if (!ClaimPath()) return false;
   m_busy.store(true, std::memory_order_release);
   backupindex::Register(DataFolder(), m_path);
-  QByteArray text = m_doc.WriteAutosaveJson();
+  QByteArray text = m_doc.TakeJsonSnapshot();
   if (text.isEmpty()) {
     // No text could be made (memory ran out): the last copy is kept rather than emptied.
     m_busy.store(false, std::memory_order_release);

@@ -46,6 +46,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertScript.h"
+#include "model/formats/FormatTable.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -185,7 +186,7 @@ TEST_F(ChildFrameTest, SaveAsksForAFileOnceAndSaveAsAlways) {
   ASSERT_TRUE(child->SendCommand(cmd::kFileSaveAs));
   EXPECT_EQ(doc.GetPathName(), second);
   CPertDoc back;
-  ASSERT_TRUE(back.OnOpenDocument(second));
+  ASSERT_TRUE(formats::ReadPlanFile(back, second));
   EXPECT_EQ(back.tasks.size(), doc.tasks.size());
 }
 

@@ -198,7 +198,7 @@ TEST_F(ClipboardTest, WorksFromTheMiddleOfAPlanMakeAClipboardFileThatOpensFromOu
 
     // A fresh document opens the file.
     CPertDoc reopened;
-    ASSERT_TRUE(reopened.OpenNativeDocument(DataFile("Clipbd.ndx")))
+    ASSERT_TRUE(reopened.OpenNdxFile(DataFile("Clipbd.ndx")))
         << prompt.texts.join('\n').toStdString();
     EXPECT_EQ(SortedNames(reopened), expected);
     for (size_t i = 1; i < reopened.tasks.size(); ++i) {
@@ -357,21 +357,21 @@ TEST_F(ClipboardTest, CopyHoldsWhatTheRoadThroughTheFileGave) {
     const QString road = dir_.filePath(QStringLiteral("road.ndx"));
     ASSERT_TRUE(copies->SafeSaveArchive(road, copies->WriteJson()));
     CPertDoc loaded;
-    ASSERT_TRUE(loaded.OpenNativeDocument(road));
+    ASSERT_TRUE(loaded.OpenNdxFile(road));
     for (size_t i = 1; i < loaded.tasks.size(); ++i) loaded.tasks[i]->ForgetProgress();
     ASSERT_TRUE(loaded.PrepareClipboardWorks());
     const QJsonObject expected = PlanWithoutItsGuid(loaded);
     // and its file, written and opened again
     ASSERT_TRUE(loaded.SafeSaveArchive(road, loaded.WriteJson()));
     CPertDoc loadedAgain;
-    ASSERT_TRUE(loadedAgain.OpenNativeDocument(road));
+    ASSERT_TRUE(loadedAgain.OpenNdxFile(road));
     const QJsonObject expectedFile = PlanWithoutItsGuid(loadedAgain);
 
     ASSERT_TRUE(clipboard::CopyWorks(source, selected, false));
     EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
     EXPECT_TRUE(PlanWithoutItsGuid(*clipboard::Current().document) == expected);
     CPertDoc reopened;
-    ASSERT_TRUE(reopened.OpenNativeDocument(DataFile("Clipbd.ndx")));
+    ASSERT_TRUE(reopened.OpenNdxFile(DataFile("Clipbd.ndx")));
     EXPECT_TRUE(PlanWithoutItsGuid(reopened) == expectedFile);
   }
 }

@@ -110,7 +110,7 @@ TEST_F(AutoSaverTest, ATickWhileTheWriteRunsIsSkippedAndTheCopyHoldsTheText) {
   EXPECT_EQ(writer->calls.load(), 1);
   QFile copy(Folder() + "plan.ndx.temp");
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-  EXPECT_EQ(copy.readAll(), doc_.WriteAutosaveJson());
+  EXPECT_EQ(copy.readAll(), doc_.TakeJsonSnapshot());
   // Idle again: the next tick writes anew.
   EXPECT_TRUE(saver->OnTimer());
   CAutoSaver::JoinAll();
@@ -260,7 +260,7 @@ TEST_F(AutoSaverTest, TheWorkerWritesAnArchiveThatOpensAsThePlan) {
   JsonParsedText parsed;
   ASSERT_TRUE(documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(),
                                              Folder() + "plan.ndx.temp", parsed));
-  EXPECT_EQ(testsupport::ToText(parsed.Root()), doc_.WriteAutosaveJson().toStdString());
+  EXPECT_EQ(testsupport::ToText(parsed.Root()), doc_.TakeJsonSnapshot().toStdString());
   EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp.tmp"));
 }
 

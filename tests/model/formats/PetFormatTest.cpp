@@ -18,6 +18,8 @@
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/FormatTable.h"
+#include "model/formats/PetFormat.h"
 #include "model/io/LegacyRecords.h"
 #include "model/resources/PertContact.h"
 #include "model/resources/PertSource.h"
@@ -163,7 +165,7 @@ TEST_F(PetDocTest, ContractRecordsPackedPastTheMemoryBudgetAreRefused) {
         plan.tasks[i]->source_count->AddContact(std::move(contract));
       }
     }
-    QByteArray bytes = plan.WritePetArchive();
+    QByteArray bytes = formats::CPetFormat::Write(plan);
     // Empty texts in the one-byte form the older program wrote.
     bytes.replace(QByteArray("\xFF\xFE\xFF\x00", 4), QByteArray(1, '\0'));
     return bytes;
@@ -177,7 +179,7 @@ TEST_F(PetDocTest, ContractRecordsPackedPastTheMemoryBudgetAreRefused) {
     // The budget by the file's size alone: these files are far below the floor.
     ar.SetMemoryBudget(legacy::CFrameworkArchive::kMemoryPerFileByte * bytes.size());
     try {
-      doc.Serialize(ar);
+      formats::CPetArchive(doc).Serialize(ar);
     } catch (const legacy::ArchiveError& e) {
       charged = ar.MemoryCharged();
       return e.kind() == legacy::ArchiveError::kBadCount ? 0 : -1;
@@ -211,15 +213,14 @@ TEST_F(PetDocTest, SamplePlanWrittenAsLegacyOpensTheSameAndSavesAsNative) {
   original.orientation = 1;
   original.max_layer = 6;
   original.project_info->leader = QStringLiteral("张工");
-  const QByteArray bytes = original.WritePetArchive();
+  const QByteArray bytes = formats::CPetFormat::Write(original);
   EXPECT_EQ(bytes.right(4), QByteArray(4, '\0'));  // no embedded items
   const QString pet = Path("bridge.pet");
   ASSERT_TRUE(WritePetBytes(pet, bytes));
 
   CPertDoc opened;
-  ASSERT_TRUE(opened.OnOpenDocument(pet));
+  ASSERT_TRUE(formats::ReadPlanFile(opened, pet));
   EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
-  EXPECT_EQ(opened.pet_retry, 0);
   EXPECT_EQ(FactsOf(opened), FactsOf(original));
   EXPECT_EQ(opened.left_margin, 12.5);
   EXPECT_EQ(opened.bottom_margin, 7.25);
@@ -235,7 +236,7 @@ TEST_F(PetDocTest, SamplePlanWrittenAsLegacyOpensTheSameAndSavesAsNative) {
   const QString ndx = Path("bridge.ndx");
   ASSERT_TRUE(opened.DoSave(ndx, true));
   CPertDoc again;
-  ASSERT_TRUE(again.OnOpenDocument(ndx));
+  ASSERT_TRUE(formats::ReadPlanFile(again, ndx));
   EXPECT_EQ(FactsOf(again), FactsOf(original));
 }
 
@@ -256,8 +257,9 @@ TEST_F(PetDocTest, OlderHeaderFormsReadTheirDocumentValues) {
     const QString path = Path("v52378.pet");
     ASSERT_TRUE(WritePetBytes(path, b.bytes));
     CPertDoc doc;
-    ASSERT_TRUE(doc.OpenPetFile(path));
-    EXPECT_EQ(doc.pet_retry, 0);
+    formats::CPetArchive archive(doc);
+    ASSERT_TRUE(archive.OpenPetFile(path));
+    EXPECT_EQ(archive.pet_retry, 0);
     EXPECT_EQ(doc.max_workid, 41);
     EXPECT_EQ(doc.refresh_sel, 1);
     EXPECT_DOUBLE_EQ(doc.left_margin, 25.4);
@@ -297,8 +299,9 @@ TEST_F(PetDocTest, OlderHeaderFormsReadTheirDocumentValues) {
     ASSERT_TRUE(WritePetBytes(path, b.bytes));
     CPertDoc doc;
     doc.max_workid = -7;
-    ASSERT_TRUE(doc.OpenPetFile(path));
-    EXPECT_EQ(doc.pet_retry, 0);
+    formats::CPetArchive archive(doc);
+    ASSERT_TRUE(archive.OpenPetFile(path));
+    EXPECT_EQ(archive.pet_retry, 0);
     EXPECT_EQ(doc.project_info->pert_specify, QStringLiteral("说明"));
     EXPECT_DOUBLE_EQ(doc.left_margin, 12.7);
     EXPECT_EQ(doc.start_width, 70);
@@ -321,8 +324,9 @@ TEST_F(PetDocTest, OlderHeaderFormsReadTheirDocumentValues) {
     CPertDoc doc;
     doc.right_margin = 3.0;
     doc.paper_size = 11;
-    ASSERT_TRUE(doc.OpenPetFile(path));
-    EXPECT_EQ(doc.pet_retry, 0);
+    formats::CPetArchive archive(doc);
+    ASSERT_TRUE(archive.OpenPetFile(path));
+    EXPECT_EQ(archive.pet_retry, 0);
     EXPECT_DOUBLE_EQ(doc.left_margin, 25.4);
     EXPECT_DOUBLE_EQ(doc.top_margin, 50.8);
     EXPECT_EQ(doc.right_margin, 3.0);
@@ -350,9 +354,10 @@ TEST_F(PetDocTest, RetryReadsTheIdentityBlockFirstAndReportsASecondFailure) {
     ASSERT_TRUE(WritePetBytes(path, body('\x1B')));
     const int sub = g_subVersion;
     CPertDoc doc;
-    EXPECT_FALSE(doc.OpenPetFile(path));
-    EXPECT_EQ(doc.pet_retry, 1);
-    EXPECT_EQ(doc.pet_second_attempt, 1);
+    formats::CPetArchive archive(doc);
+    EXPECT_FALSE(archive.OpenPetFile(path));
+    EXPECT_EQ(archive.pet_retry, 1);
+    EXPECT_EQ(archive.pet_second_attempt, 1);
     EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kFormatMessage)});
     EXPECT_EQ(g_subVersion, sub);  // the failed read left the process-wide version as it was
     EXPECT_EQ(g_pertVersion, 512);
@@ -368,8 +373,9 @@ TEST_F(PetDocTest, RetryReadsTheIdentityBlockFirstAndReportsASecondFailure) {
     const QString path = Path("guid-first.pet");
     ASSERT_TRUE(WritePetBytes(path, g.bytes + body('\x1A')));
     CPertDoc doc;
-    ASSERT_TRUE(doc.OpenPetFile(path));
-    EXPECT_EQ(doc.pet_retry, 1);
+    formats::CPetArchive archive(doc);
+    ASSERT_TRUE(archive.OpenPetFile(path));
+    EXPECT_EQ(archive.pet_retry, 1);
     EXPECT_EQ(doc.guid.Data1, 0x12345678u);
     EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
   }
@@ -382,7 +388,7 @@ TEST_F(PetDocTest, RetryReadsTheIdentityBlockFirstAndReportsASecondFailure) {
 TEST_F(PetDocTest, DamagedMarkerOrEmbeddedItemCountIsRefused) {
   CPertDoc original;
   testsupport::BuildSampleBridge(original);
-  const QByteArray good = original.WritePetArchive();
+  const QByteArray good = formats::CPetFormat::Write(original);
   const qsizetype marker = good.indexOf(QByteArray("Orvalis1.0 File\x1A")) + 16;
   ASSERT_GT(marker, 16);
   ASSERT_EQ(good.mid(marker, 2), QByteArray("\x24\x24"));
@@ -411,7 +417,7 @@ TEST_F(PetDocTest, DamagedMarkerOrEmbeddedItemCountIsRefused) {
     ASSERT_TRUE(WritePetBytes(path, c.bytes));
     ScriptedPrompt prompt;
     CPertDoc doc;
-    EXPECT_EQ(doc.OpenPetFile(path), c.opens);
+    EXPECT_EQ(formats::CPetArchive(doc).OpenPetFile(path), c.opens);
     if (c.opens) {
       EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
       EXPECT_EQ(doc.time_base().gczero_time, original.time_base().gczero_time);
@@ -427,10 +433,32 @@ TEST_F(PetDocTest, WorksNamingMissingNodesAreRefused) {
   testsupport::BuildSampleBridge(original);
   original.tasks[3]->pert_postdot = static_cast<int>(original.dots.size()) + 5;
   const QString path = Path("nodes.pet");
-  ASSERT_TRUE(WritePetBytes(path, original.WritePetArchive()));
+  ASSERT_TRUE(WritePetBytes(path, formats::CPetFormat::Write(original)));
   CPertDoc doc;
-  EXPECT_FALSE(doc.OpenPetFile(path));
+  EXPECT_FALSE(formats::CPetArchive(doc).OpenPetFile(path));
   EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kFormatMessage)});
+}
+
+TEST_F(PetDocTest, AnArchiveReadIntoANewPlanWritesWhatItReads) {
+  ScriptedPrompt prompt;
+  CPertDoc original;
+  testsupport::BuildSampleBridge(original);
+  const formats::CPetFormat format;
+  // The plan read is made ready (scheduled, laid out) once; what it then writes reads back into
+  // a plan that writes the same bytes again.
+  QByteArray bytes = formats::CPetFormat::Write(original);
+  for (int round = 0; round < 2; ++round) {
+    const QString pet = Path(round == 0 ? "round0.pet" : "round1.pet");
+    ASSERT_TRUE(WritePetBytes(pet, bytes));
+    ASSERT_TRUE(format.SupportsFile(pet));
+    const std::unique_ptr<CPertDoc> read = format.Read(pet);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(FactsOf(*read), FactsOf(original));
+    const QByteArray again = formats::CPetFormat::Write(*read);
+    if (round == 1) EXPECT_EQ(again, bytes);
+    bytes = again;
+  }
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
 }
 
 TEST_F(PetDocTest, ConvertedPlanIsNeverSavedUnderItsLegacyName) {
@@ -438,10 +466,10 @@ TEST_F(PetDocTest, ConvertedPlanIsNeverSavedUnderItsLegacyName) {
   CPertDoc original;
   testsupport::BuildSampleBridge(original);
   const QString pet = Path("keep.pet");
-  const QByteArray bytes = original.WritePetArchive();
+  const QByteArray bytes = formats::CPetFormat::Write(original);
   ASSERT_TRUE(WritePetBytes(pet, bytes));
   CPertDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(pet));
+  ASSERT_TRUE(formats::ReadPlanFile(doc, pet));
   doc.SetPathName(pet);
   // The native copy could not be written: the next save asks for a name, and the legacy file
   // stays as it was.
@@ -478,7 +506,7 @@ double ProcessCpuMs() {
 TEST_F(PetDocTest, DamagedArchivesOpenOrEndWithTheMessageQuickly) {
   CPertDoc original;
   testsupport::BuildSampleBridge(original);
-  const QByteArray good = original.WritePetArchive();
+  const QByteArray good = formats::CPetFormat::Write(original);
 #if defined(__SANITIZE_ADDRESS__)
   static const bool hooked =
       __sanitizer_install_malloc_and_free_hooks(&NotePetAllocation, &IgnorePetFree) != 0;
@@ -516,7 +544,7 @@ TEST_F(PetDocTest, DamagedArchivesOpenOrEndWithTheMessageQuickly) {
     // the test waiting, but a damaged count that sends the reader round a loop shows here.
     const double start = ProcessCpuMs();
     CPertDoc doc;
-    const bool ok = doc.OpenPetFile(path);
+    const bool ok = formats::CPetArchive(doc).OpenPetFile(path);
     opened += ok;
     EXPECT_LT(ProcessCpuMs() - start, 3000) << i;
     if (!ok) {
@@ -548,8 +576,8 @@ TEST_F(PetDocTest, WorkEntriesWithoutRecordsAreRefusedInLittleMemory) {
   ScriptedPrompt prompt;
   CPertDoc doc;
   bool opened = true;
-  const std::size_t held =
-      testsupport::HeapPeak::GrowthDuring([&] { opened = doc.OpenPetFile(path); });
+  const std::size_t held = testsupport::HeapPeak::GrowthDuring(
+      [&] { opened = formats::CPetArchive(doc).OpenPetFile(path); });
   EXPECT_FALSE(opened);
   EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kFormatMessage)});
   EXPECT_LT(held, 10 * static_cast<std::size_t>(b.bytes.size()));

@@ -5,7 +5,7 @@
 //
 // The whole file is checked before anything of the document changes, so a damaged file is
 // refused with a message and never opens as an empty or half-read plan.
-#include "model/document/DosNetworkImport.h"
+#include "model/formats/DosNetworkFormat.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,6 +22,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/PetFormat.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
@@ -106,6 +107,12 @@ bool Acyclic(const std::vector<std::array<int, 2>>& works, int nodes) {
   return seen == nodes;
 }
 
+// The two words a DOS-era network file starts with.
+bool HasDosMark(const QByteArray& start) {
+  return start.size() >= 4 && I16(start, 0) == static_cast<std::int16_t>(53182) &&
+         I16(start, 2) == 400;
+}
+
 DosImport Refuse(const QString& path) {
   AfxMessageBox(QString::fromUtf8(kDosCannotConvertText).arg(QFileInfo(path).fileName()),
                 win::MB_ICONERROR);
@@ -122,8 +129,7 @@ DosImport ImportDosNetworkFile(CPertDoc& doc, const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return Refuse(path);
   const QByteArray fixed = file.read(kFixedBytes);
-  if (fixed.size() < 4 || I16(fixed, 0) != static_cast<std::int16_t>(53182) || I16(fixed, 2) != 400)
-    return DosImport::kNotDosFile;
+  if (!HasDosMark(fixed)) return DosImport::kNotDosFile;
 
   IUserPrompt& prompt = ShellServices::Prompt();
   if (prompt.IsMainWindowVisible() &&
@@ -216,3 +222,29 @@ DosImport ImportDosNetworkFile(CPertDoc& doc, const QString& path) {
   for (int n = 0; n < nodes; ++n) doc.dots.emplace_back(&doc);
   return DosImport::kImported;
 }
+
+namespace formats {
+
+bool CDosNetworkFormat::SupportsFile(const QString& path) const {
+  if (!IsPetName(path)) return false;
+  // The name goes to the file system as it is given.
+  QFile file(path);
+  return !file.open(QIODevice::ReadOnly) || HasDosMark(file.read(4));
+}
+
+bool CDosNetworkFormat::ReadInto(CPertDoc& fresh, const QString& path) const {
+  fresh.LoadStoredSettings();
+  switch (ImportDosNetworkFile(fresh, path)) {
+    case DosImport::kRefused:
+      return false;
+    case DosImport::kNotDosFile:
+      if (!CPetArchive(fresh).ReadPetArchive(path)) return false;
+      break;
+    case DosImport::kImported:
+      break;
+  }
+  MakeReadPlanReady(fresh);
+  return true;
+}
+
+}  // namespace formats

@@ -5,6 +5,8 @@
 // embedded items. The versions of the file being read live in the archive, so a failed read
 // leaves the process-wide ones as they were; the plan read is checked before it is used, since
 // a damaged file may name nodes or rows that do not exist.
+#include "model/formats/PetArchive.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include "base/IntMath.h"
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
-#include "model/document/DosNetworkImport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertDot.h"
@@ -23,7 +24,6 @@
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
-#include "model/io/LegacyArchive.h"
 #include "model/io/LegacyRecords.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SrcGraph.h"
@@ -86,32 +86,21 @@ void CheckPlan(const CPertDoc& doc) {
 
 }  // namespace
 
-namespace io {
+namespace formats {
 
-bool ReadLegacyArchive(CPertDoc& doc, const QString& path) { return doc.OpenPetFile(path); }
-
-}  // namespace io
-
-bool CPertDoc::OpenPetFile(const QString& path) {
-  LoadStoredSettings();
-  // A network file of the DOS-era program carries the legacy archive's name: it is recognised
-  // by its first bytes and converted instead of the archive, and then made ready as every plan
-  // read from a file is.
-  switch (ImportDosNetworkFile(*this, path)) {
-    case DosImport::kRefused:
-      return false;
-    case DosImport::kNotDosFile:
-      if (!ReadPetArchive(path)) return false;
-      break;
-    case DosImport::kImported:
-      break;
-  }
+void MakeReadPlanReady(CPertDoc& doc) {
   g_subVersion = legacy::kCurrentSubVersion;
-  InitAfterLoad();
+  doc.InitAfterLoad();
+}
+
+bool CPetArchive::OpenPetFile(const QString& path) {
+  doc_.LoadStoredSettings();
+  if (!ReadPetArchive(path)) return false;
+  MakeReadPlanReady(doc_);
   return true;
 }
 
-bool CPertDoc::ReadPetArchive(const QString& path) {
+bool CPetArchive::ReadPetArchive(const QString& path) {
   // The name goes to the file system as it is given.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -121,14 +110,14 @@ bool CPertDoc::ReadPetArchive(const QString& path) {
   const QByteArray bytes = file.readAll();
   file.close();
 
-  legacy::RecordContext context{this};
+  legacy::RecordContext context{&doc_};
   // One read of the framework's open: every list emptied, the archive read; an error is
   // swallowed on the first attempt (the retry follows) and reported on the second.
   const auto attempt = [&]() {
-    ClearLists();
-    annotations.clear();
-    group_shows.clear();
-    calendar.date_infos.clear();
+    doc_.ClearLists();
+    doc_.annotations.clear();
+    doc_.group_shows.clear();
+    doc_.calendar.date_infos.clear();
     CFrameworkArchive ar(QByteArrayView(bytes), &legacy::ModelClasses());
     ar.user = &context;
     try {
@@ -138,12 +127,7 @@ bool CPertDoc::ReadPetArchive(const QString& path) {
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    // The document's serialise error: the retry is asked for; the second failure is reported.
-    pet_retry = 1;
-    if (!pet_second_attempt) return true;
-    ClearLists();
-    AfxMessageBox(QString::fromUtf8(kUnexpectedFormatText), win::MB_ICONERROR);
-    return false;
+    return OnSerializeError();
   };
   bool read = attempt();
   if (pet_retry) {
@@ -153,80 +137,96 @@ bool CPertDoc::ReadPetArchive(const QString& path) {
   return read;
 }
 
-void CPertDoc::Serialize(CFrameworkArchive& ar) {
+bool CPetArchive::OnSerializeError() {
+  pet_retry = 1;
+  if (!pet_second_attempt) return true;
+  doc_.ClearLists();
+  AfxMessageBox(QString::fromUtf8(kUnexpectedFormatText), win::MB_ICONERROR);
+  return false;
+}
+
+void CPetArchive::Serialize(CFrameworkArchive& ar) {
   if (ar.IsStoring()) {
     SerializeBody(ar);
     SerializeGuid(ar);
-    ar.WriteU32(0);  // embedded items: none
+    SerializeBase(ar);
     return;
   }
   if (pet_retry) SerializeGuid(ar);
   SerializeBody(ar);
   if (static_cast<unsigned>(ar.sub_version) >= 52378u) SerializeGuid(ar);
+  SerializeBase(ar);
+}
+
+void CPetArchive::SerializeBase(CFrameworkArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteU32(0);  // embedded items: none
+    return;
+  }
   // The count of embedded items closes the plan; this program makes none, so a count missing or
   // other than 0 comes from a damaged file. What follows a count of 0 is not the plan's.
   if (ar.ReadU32() != 0) throw ArchiveError(ArchiveError::kGeneric);
-  SetModifiedFlag(true);
+  doc_.SetModifiedFlag(true);
 }
 
-void CPertDoc::SerializeGuid(CFrameworkArchive& ar) {
-  if (ar.IsStoring() && guid.Data1 == 0 && guid.Data2 == 0 && guid.Data3 == 0) {
+void CPetArchive::SerializeGuid(CFrameworkArchive& ar) {
+  if (ar.IsStoring() && doc_.guid.Data1 == 0 && doc_.guid.Data2 == 0 && doc_.guid.Data3 == 0) {
     const QUuid made = QUuid::createUuid();
-    guid.Data1 = made.data1;
-    guid.Data2 = made.data2;
-    guid.Data3 = made.data3;
-    for (int i = 0; i < 8; ++i) guid.Data4[i] = made.data4[i];
+    doc_.guid.Data1 = made.data1;
+    doc_.guid.Data2 = made.data2;
+    doc_.guid.Data3 = made.data3;
+    for (int i = 0; i < 8; ++i) doc_.guid.Data4[i] = made.data4[i];
   }
-  ar.U32(guid.Data1);
-  int d2 = guid.Data2;
-  int d3 = guid.Data3;
+  ar.U32(doc_.guid.Data1);
+  int d2 = doc_.guid.Data2;
+  int d3 = doc_.guid.Data3;
   ar.U16(d2);
   ar.U16(d3);
-  guid.Data2 = static_cast<std::uint16_t>(d2);
-  guid.Data3 = static_cast<std::uint16_t>(d3);
-  for (BYTE& b : guid.Data4) ar.U8(b);
+  doc_.guid.Data2 = static_cast<std::uint16_t>(d2);
+  doc_.guid.Data3 = static_cast<std::uint16_t>(d3);
+  for (BYTE& b : doc_.guid.Data4) ar.U8(b);
   if (ar.IsLoading()) {
     ar.ReadView(20);  // the scrambled copy, not checked
     return;
   }
-  const BYTE* d4 = guid.Data4;
+  const BYTE* d4 = doc_.guid.Data4;
   const auto byte = [&](int i) { ar.WriteU8(d4[i]); };
   byte(2), byte(4), byte(1);
-  ar.WriteU16(guid.Data3);
+  ar.WriteU16(doc_.guid.Data3);
   byte(3), byte(7), byte(5);
-  ar.WriteU32(guid.Data1);
+  ar.WriteU32(doc_.guid.Data1);
   byte(1), byte(3), byte(2);
-  ar.WriteU16(guid.Data2);
+  ar.WriteU16(doc_.guid.Data2);
   byte(6), byte(0), byte(7);
 }
 
-void CPertDoc::SerializeBody(CFrameworkArchive& ar) {
+void CPetArchive::SerializeBody(CFrameworkArchive& ar) {
   using legacy::Serialize;
   const bool storing = ar.IsStoring();
-  if (storing) max_workid = UpdateMaxWorkId();
-  Serialize(*project_info, ar);
-  Serialize(*pert_prop, ar);
-  Serialize(*filter, ar);
-  CPlanContext* plan = this;
+  if (storing) doc_.max_workid = doc_.UpdateMaxWorkId();
+  Serialize(*doc_.project_info, ar);
+  Serialize(*doc_.pert_prop, ar);
+  Serialize(*doc_.filter, ar);
+  CPlanContext* plan = &doc_;
   const auto adopt = [plan](auto& element) { element.doc = plan; };
-  ar.Array(dots, adopt);
-  ar.Array(tasks, adopt);
-  pert_script->doc = this;
-  Serialize(*pert_script, ar);
-  ar.Array(task_types, adopt);
-  Serialize(*time_ruler, ar);
-  ar.Array(groups, adopt);
+  ar.Array(doc_.dots, adopt);
+  ar.Array(doc_.tasks, adopt);
+  doc_.pert_script->doc = &doc_;
+  Serialize(*doc_.pert_script, ar);
+  ar.Array(doc_.task_types, adopt);
+  Serialize(*doc_.time_ruler, ar);
+  ar.Array(doc_.groups, adopt);
   const int layout = ar.pert_version;
   if (ar.IsLoading() && layout == 256) {
-    ar.ReadArray(legacy_list);
+    ar.ReadArray(doc_.legacy_list);
   } else if (storing || ar.IsLayoutWithWords()) {
-    ar.Array(sources_kind, adopt);
-    ar.Array(src_graphs);
-    Serialize(cur_date, ar);
-    Serialize(calendar, ar);
-    ar.Array(refresh_time);
+    ar.Array(doc_.sources_kind, adopt);
+    ar.Array(doc_.src_graphs);
+    Serialize(doc_.cur_date, ar);
+    Serialize(doc_.calendar, ar);
+    ar.Array(doc_.refresh_time);
   }
-  if (ar.IsLoading()) CheckPlan(*this);
+  if (ar.IsLoading()) CheckPlan(doc_);
 
   // The signature and the marker.
   const QByteArrayView signature(kSignature, 16);
@@ -246,61 +246,64 @@ void CPertDoc::SerializeBody(CFrameworkArchive& ar) {
   const bool late = storing || ar.IsLayoutWithWords();
   const unsigned sub = static_cast<unsigned>(ar.sub_version);
 
-  ar.I32(max_layer);
-  ar.I32(total_time);
-  ar.Time(time_base_.gczero_time);
-  if (ar.IsLoading()) time_base_.gczero_time = LocalMidnightOf(time_base_.gczero_time);
-  ar.Time(gcstop_time);
-  ar.Time(current_time);
-  ar.Time(last_current_time);
-  ar.I32(sel_drawmode);
-  ar.I32(job_type_setting.width);
+  ar.I32(doc_.max_layer);
+  ar.I32(doc_.total_time);
+  ar.Time(doc_.time_base().gczero_time);
+  if (ar.IsLoading()) doc_.time_base().gczero_time = LocalMidnightOf(doc_.time_base().gczero_time);
+  ar.Time(doc_.gcstop_time);
+  ar.Time(doc_.current_time);
+  ar.Time(doc_.last_current_time);
+  ar.I32(doc_.sel_drawmode);
+  ar.I32(doc_.job_type_setting.width);
   if (late) {
-    ar.I32(start_width);
-    ar.I32(stop_width);
+    ar.I32(doc_.start_width);
+    ar.I32(doc_.stop_width);
   }
   if (ar.IsLoading()) {
-    const std::int64_t end = std::int64_t{pert_prop->scale_numer} * total_time;
-    diagram_end_x = pert_prop->denominator > 0 ? Sat(end / pert_prop->denominator) : 0;
-    if (!groups.empty()) AttachWorksToGroups();
-    color_set = pert_prop->s_colorset;
+    const std::int64_t end = std::int64_t{doc_.pert_prop->scale_numer} * doc_.total_time;
+    doc_.diagram_end_x =
+        doc_.pert_prop->denominator > 0 ? Sat(end / doc_.pert_prop->denominator) : 0;
+    if (!doc_.groups.empty()) doc_.AttachWorksToGroups();
+    doc_.color_set = doc_.pert_prop->s_colorset;
   }
-  ar.I32(origin_ratio_x);
-  ar.I32(origin_ratio_y);
+  ar.I32(doc_.origin_ratio_x);
+  ar.I32(doc_.origin_ratio_y);
   if (ar.IsLoading() && (!late || sub < 52379u)) {
     const int left = ar.ReadI32();
     const int top = ar.ReadI32();
-    left_margin = PixelsToMillimetres(left);
-    top_margin = PixelsToMillimetres(top);
+    doc_.left_margin = PixelsToMillimetres(left);
+    doc_.top_margin = PixelsToMillimetres(top);
     if (late) {
-      paper_size = 9;
-      orientation = 2;
-      right_margin = PixelsToMillimetres(100);
-      bottom_margin = PixelsToMillimetres(80);
+      doc_.paper_size = 9;
+      doc_.orientation = 2;
+      doc_.right_margin = PixelsToMillimetres(100);
+      doc_.bottom_margin = PixelsToMillimetres(80);
     }
   }
-  ar.U8(legacy_byte1);
-  ar.U8(legacy_byte2);
+  ar.U8(doc_.legacy_byte1);
+  ar.U8(doc_.legacy_byte2);
   if (!late) return;
-  ar.I32(is_vcation);
-  ar.I32(vcationin_valid);
-  if (storing || sub == 2443 || (sub >= 52377u && layout == 512)) ar.I32(refresh_sel);
-  if (storing || sub >= 52378u) ar.I32(max_workid);
+  ar.I32(doc_.is_vcation);
+  ar.I32(doc_.vcationin_valid);
+  if (storing || sub == 2443 || (sub >= 52377u && layout == 512)) ar.I32(doc_.refresh_sel);
+  if (storing || sub >= 52378u) ar.I32(doc_.max_workid);
   if (storing || sub >= 52379u) {
-    ar.F64(left_margin);
-    ar.F64(top_margin);
-    ar.F64(right_margin);
-    ar.F64(bottom_margin);
-    ar.I32(paper_size);
-    ar.I32(orientation);
+    ar.F64(doc_.left_margin);
+    ar.F64(doc_.top_margin);
+    ar.F64(doc_.right_margin);
+    ar.F64(doc_.bottom_margin);
+    ar.I32(doc_.paper_size);
+    ar.I32(doc_.orientation);
   }
 }
 
-QByteArray CPertDoc::WritePetArchive() {
+QByteArray CPetArchive::WritePetArchive() {
   QByteArray bytes;
-  legacy::RecordContext context{this};
+  legacy::RecordContext context{&doc_};
   CFrameworkArchive ar(&bytes, &legacy::ModelClasses());
   ar.user = &context;
   Serialize(ar);
   return bytes;
 }
+
+}  // namespace formats

@@ -14,10 +14,11 @@
 
 #include "base/WinTypes.h"
 #include "common/TestSupport.h"
-#include "model/document/DosNetworkImport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/DosNetworkFormat.h"
+#include "model/formats/FormatTable.h"
 #include "model/io/InterchangeFiles.h"
 #include "model/io/SettingsFile.h"
 #include "model/io/StdDatabase.h"
@@ -227,7 +228,7 @@ TEST_F(DosNetworkImportTest, OpenedByItsNameTakesTheStoredFoldersAndTheirFiles) 
       testsupport::WriteFileBytes(data + QString::fromLatin1(interchange::kDrawingsIn), drawings));
 
   CPertDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(Write(ChainFile().Build())));
+  ASSERT_TRUE(formats::ReadPlanFile(doc, Write(ChainFile().Build())));
   EXPECT_EQ(doc.pert_prop->dict_dirs, folders.dict_dirs);
   EXPECT_EQ(doc.resource_db->tree_items.size(), 4u);
   ASSERT_EQ(doc.charts.size(), 1u);

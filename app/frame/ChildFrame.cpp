@@ -26,6 +26,7 @@
 #include "base/ShellServices.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
@@ -574,10 +575,7 @@ void CChildFrame::OnDiagramForm(int id) {
     ShowBarOrEditToolbar(form);
     return;
   }
-  if (form != DiagramForm::kBar) {
-    m_doc.ComputeSchedule();
-    m_doc.Relayout();
-  }
+  planedit::FollowForm(m_doc, old);
   if (form != DiagramForm::kBar && prop.is_network_view == 1) {
     ShowBarOrEditToolbar(form);
   } else {
@@ -619,13 +617,7 @@ CommandState CChildFrame::OnUpdateToggleTimeRuler(int) const {
       prop.ShowsScriptBox()};
 }
 
-void CChildFrame::OnToggleDrawMode() {
-  CPertProp& prop = *m_doc.pert_prop;
-  prop.graph_draw = prop.graph_draw ? 0 : 1;
-  m_doc.ComputeSchedule();
-  m_doc.Relayout();
-  m_doc.SetModifiedAndUpdate();
-}
+void CChildFrame::OnToggleDrawMode() { planedit::ToggleDrawMode(m_doc); }
 
 CommandState CChildFrame::OnUpdateToggleDrawMode(int) const {
   const CPertProp& prop = *m_doc.pert_prop;

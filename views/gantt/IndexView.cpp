@@ -15,6 +15,7 @@
 #include "base/gdi/DC.h"
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
 #include "model/gantt/GanttTable.h"
@@ -247,24 +248,12 @@ void CIndexView::CommitEdit(const QString& text) {
     if (minutes <= 0) return;
     // A new duration moves the work's planned finish and, through the schedule, every work after
     // it: the plan is computed and laid out again.
-    Apply([&] {
-      w->duration = minutes;
-      if (w->plan_start_time >= 0)
-        w->plan_stop_time =
-            doc_.AddWorkingDuration(w->plan_start_time, minutes, w->is_valid_vaction != 0);
-      doc_.ComputeSchedule();
-      doc_.Relayout();
-      return true;
-    });
+    Apply([&] { return planedit::SetDuration(doc_, *w, minutes); });
     return;
   }
   CPertWork& named = gantt::NamedWork(*w);
   if (text == named.name) return;
-  Apply([&] {
-    named.name = text;
-    return true;
-  });
-  doc_.NotifyRowViews(0, true, true);
+  Apply([&] { return planedit::Rename(doc_, named, text); });
 }
 
 void CIndexView::OnGridKey(int key) {

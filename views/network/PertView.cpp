@@ -38,6 +38,7 @@
 #include "model/gantt/BarChart.h"
 #include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
+#include "model/layout/FormForPass.h"
 #include "model/layout/PassPreparation.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -351,7 +352,7 @@ RECT CPertView::ClipOf(const QRect& exposed) const {
 void CPertView::PreparePaint() {
   if (!doc_ || !doc_->pert_prop) return;
   if (prepared_ && *prepared_ == PaintInputs()) return;
-  networkpaint::FormForPass form(*doc_);
+  FormForPass form(*doc_);
   const DrawContext page = ScreenContext(RECT{});
   if (prepared_ && prepared_plan_ == PlanInputs() && prepared_page_ == PageBytes()) {
     // Only the scroll position moved since the last preparation, and nothing else laid the page
@@ -456,7 +457,7 @@ DrawContext::DragTips CPertView::ScreenDragTips() const {
 void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   if (!doc_ || !doc_->pert_prop) return;
   CPertProp& prop = *doc_->pert_prop;
-  networkpaint::FormForPass form(*doc_);
+  FormForPass form(*doc_);
   PreparePaint();
   const ViewTransform t = transform_;
   const QRect client = viewport()->rect();

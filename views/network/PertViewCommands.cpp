@@ -11,11 +11,10 @@
 #include "base/WinTypes.h"
 #include "model/document/ClipboardDocument.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertGroup.h"
-#include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
-#include "model/network/EditUtil.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
@@ -210,14 +209,7 @@ void CPertView::OnGroupDisplay() {
   const bool anyShown = std::any_of(selection_.begin(), selection_.end(),
                                     [](const CPertWork* w) { return w->group_show != nullptr; });
   if (anyShown) return;
-  ApplyEdit([this] {
-    // The displays are named A, B, C, ... in the order they are made.
-    ++doc_->group_show_counter;
-    CPertGroupShow* show = doc_->group_shows.emplace_back(doc_, selection_);
-    show->name = NumberToLetters(doc_->group_show_counter);
-    doc_->Relayout();
-    return true;
-  });
+  ApplyEdit([this] { return planedit::AddCombinedDisplay(*doc_, selection_) != nullptr; });
   viewport()->update();
 }
 
@@ -295,17 +287,10 @@ void CPertView::OnEditPaste() {
   }
   const int anchorNode = doc_->GetWork(anchorIndex)->pert_postdot;
   ApplyEdit([this, anchorIndex, anchorNode] {
-    auto work = std::make_unique<CPertJob>(doc_);
-    work->add_mode = ToInt(InsertionMode::kBeforeNetwork);
-    work->id = doc_->UpdateMaxWorkId() + 1;
-    CPertJob* placeholder = work.get();
-    if (!doc_->AddWorkToNetwork(std::move(work), 0, anchorIndex, anchorNode)) return false;
-    const int at = doc_->FindWorkIndex(placeholder);
     CPertDoc* source = clipboard::Current().document.get();
-    if (at < 1 || !source || !doc_->PasteAfterWork(at, *source)) return false;
+    if (!source || !planedit::PasteAfter(*doc_, anchorIndex, anchorNode, *source)) return false;
     ClearSelection();
     tracker_.RemoveAll();
-    doc_->Relayout();
     return true;
   });
 }
@@ -363,10 +348,7 @@ void CPertView::OnEditClear() {
   ClearSelection();
   if (IDocView* other = doc_->GetFitView(); other && other != this) other->ClearSelection();
   ApplyEdit([this, &ids, &groups] {
-    for (CPertGroup* group : groups) doc_->RemoveGroup(group);
-    doc_->DeleteWorks(std::vector<int>(ids.begin(), ids.end()));
-    doc_->ComputeSchedule();
-    doc_->Relayout();
+    planedit::DeleteWorksAndGroups(*doc_, groups, std::vector<int>(ids.begin(), ids.end()));
     return true;
   });
   interaction().undo_count = 2;

@@ -16,6 +16,7 @@
 #include "base/ShellServices.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
@@ -192,8 +193,7 @@ void AfterExchange(CPertView& view, CPertDoc& doc, CMultiRectTracker& tracker) {
   view.ClearSelection();
   view.interaction().ForgetNetwork();
   tracker.RemoveAll();
-  doc.ComputeSchedule();
-  doc.Relayout();
+  planedit::Recompute(doc);
   doc.SetModifiedAndUpdate();
 }
 

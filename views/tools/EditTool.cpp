@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/settings/PertProp.h"
@@ -147,12 +148,6 @@ void CSelectPressEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
 
 // ---- base behaviour ----
 
-namespace {
-
-bool IsDivider(const CPertWork* w) { return KindOf(w->job_type) == WorkKind::kRegionDivider; }
-
-}  // namespace
-
 void CPertEdit::BasePress(IToolHost& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   view.TakeFocus();
@@ -276,31 +271,10 @@ void CPertEdit::BaseRelease(IToolHost& view, const ToolInput&) {
     for (CPertWork* w : moved) before.push_back(w->position);
     // One door: the snapshot first, dropped again when no row changed.
     const bool changed = view.ApplyEdit([&] {
-      bool any = false;
-      for (CPertWork* w : moved) {
+      // The dragged outlines stand where they were dropped until the rows are laid out.
+      for (CPertWork* w : moved)
         if (w->SetRect(w->drag_rect)) view.OnUpdate(1);
-        if (!IsDivider(w)) {
-          if (rows == 0) continue;  // a click or a drag of less than half a row moves nothing
-          if (moved.size() == 1) {
-            if (auto* job = dynamic_cast<CPertJob*>(w)) any |= doc.MoveWorkToRowAt(job, p1.y) != 0;
-          } else {
-            const int row = std::max(1, w->pert_row + rows);
-            any |= row != w->pert_row;
-            w->pert_row = row;
-          }
-        } else if (rows != 0) {
-          const int oldRow = w->pert_row;
-          const int newRow = std::max(1, oldRow + rows);
-          if (newRow == oldRow) continue;
-          const int open = doc.IsRowEmpty(newRow) ? 0 : 1;
-          w->pert_row = newRow;
-          if (doc.pert_prop && doc.pert_prop->is_show_splitline)
-            doc.InsertRowAndCompact(oldRow, newRow, open);
-          any = true;
-        }
-      }
-      if (any) doc.Relayout();
-      return any;
+      return planedit::MoveToRows(doc, moved, rows, p1.y);
     });
     if (!changed) {
       for (size_t i = 0; i < moved.size(); ++i)

@@ -152,7 +152,7 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
       state.enabled = works();
       return true;
     case kPaste:
-      state.enabled = clipboard::Current().has_content || !annotation_clip_.empty();
+      state.enabled = clipboard::Offered() || !annotation_clip_.empty();
       return true;
     case kFormatBrushCommand:
       // While the brush is out its button stays down and puts it away.
@@ -234,6 +234,8 @@ void CPertView::OnEditCut() {
 void CPertView::OnEditPaste() {
   LogUsageEvent(QByteArrayLiteral("粘贴"), QByteArray());
   if (!doc_) return;
+  // A paste right after a copy takes what that copy wrote: its file first.
+  clipboard::Settle();
   clipboard::State& clip = clipboard::Current();
   if (!clip.document && doc_->IsTimeScaledMode() && !annotation_clip_.empty()) {
     ApplyEdit([this] {

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <future>
+#include <system_error>
 #include <utility>
 
 #include "app/AppEnvironment.h"
@@ -30,6 +32,7 @@
 #include "base/TextConv.h"
 #include "base/WinTypes.h"
 #include "model/ModelTexts.h"
+#include "model/document/ClipboardDocument.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProjectInfo.h"
 #include "storage/7zDocArchive.h"
@@ -89,10 +92,21 @@ CPertApp::CPertApp(IAppEnvironment& env)
       doc_manager_(std::make_unique<CDocManager>(template_)) {
   custom_server_.SetServerKind(CCloudServerAbstract::kCustomHost);
   ShellServices::SetPrompt(&env_.Prompt());
+  // A copy of many works answers once they are copied; their file is packed meanwhile.
+  // Without a thread to be had it is packed when it is first needed.
+  clipboard::Current().launch = [](const std::function<bool()>& write) {
+    try {
+      return std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+      return std::async(std::launch::deferred, write);
+    }
+  };
   g_app = this;
 }
 
 CPertApp::~CPertApp() {
+  clipboard::Settle();
+  clipboard::Current().launch = nullptr;
   doc_manager_->CloseAllDocuments();
   if (main_window_) ShellServices::SetStatus(nullptr);
   delete main_window_.data();
@@ -387,6 +401,8 @@ void CPertApp::EndHiddenServer() {
 int CPertApp::ExitInstance() {
   // The automation objects go first: a client waiting for the window to close has its answer.
   if (automation_) automation_->Shutdown();
+  // The last copy's clipboard file is whole before the program goes.
+  clipboard::Settle();
   if (messaging_) messaging_->Close();
   second_component_.reset();
   doc_manager_->CloseAllDocuments();

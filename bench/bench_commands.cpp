@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,10 @@ Window& Plan() {
     QCoreApplication::processEvents();
     made.view->UpdateScrollSizes();
     made.view->viewport()->repaint();
+    // The clipboard file is packed on a thread of its own, as the program packs it.
+    clipboard::Current().launch = [](const std::function<bool()>& write) {
+      return std::async(std::launch::async, write);
+    };
     return made;
   }());
   return window;
@@ -102,6 +107,14 @@ std::vector<CPertWork*> WorksFrom(CPertDoc& doc, size_t first, size_t count) {
   return works;
 }
 
+// Waits for the clipboard file of the last copy (outside the command's time: the planner goes on
+// meanwhile) and adds its wait to the counter `file_ms`.
+void SettleClipboard(benchmark::State& state) {
+  const auto start = std::chrono::steady_clock::now();
+  clipboard::Settle();
+  state.counters["file_ms"] += Seconds(start) * 1000.0 / static_cast<double>(state.max_iterations);
+}
+
 void PutBack(CPertView& view) {
   view.OnUndo();
   view.ClearSelection();
@@ -123,8 +136,10 @@ BENCHMARK(BM_SelectAll)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 void BM_CopyAll(benchmark::State& state) {
   Window& w = Plan();
   w.view->OnEditSelectAll();
-  for (auto _ : state)
+  for (auto _ : state) {
     TimeCommand(state, [&] { state.range(0) ? w.view->OnEditCut() : w.view->OnEditCopy(); });
+    SettleClipboard(state);
+  }
   state.counters["copied"] = static_cast<double>(clipboard::Current().document->tasks.size() - 1);
   w.view->ClearSelection();
 }
@@ -138,7 +153,10 @@ BENCHMARK(BM_CopyAll)
 void BM_Copy10000(benchmark::State& state) {
   Window& w = Plan();
   w.view->SelectWorks(WorksFrom(*w.doc, 40001, 10000));
-  for (auto _ : state) TimeCommand(state, [&] { w.view->OnEditCopy(); });
+  for (auto _ : state) {
+    TimeCommand(state, [&] { w.view->OnEditCopy(); });
+    SettleClipboard(state);
+  }
   w.view->ClearSelection();
 }
 BENCHMARK(BM_Copy10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -148,6 +166,7 @@ void BM_Paste10000(benchmark::State& state) {
   Window& w = Plan();
   w.view->SelectWorks(WorksFrom(*w.doc, 40001, 10000));
   w.view->OnEditCopy();
+  clipboard::Settle();
   for (auto _ : state) {
     w.view->SelectWorks(WorksFrom(*w.doc, kWorks / 2, 1));
     TimeCommand(state, [&] { w.view->OnEditPaste(); });
@@ -164,6 +183,7 @@ void BM_Delete(benchmark::State& state) {
     w.view->SelectWorks(WorksFrom(*w.doc, 1, static_cast<size_t>(state.range(0))));
     TimeCommand(state, [&] { w.view->OnEditClear(); });
     state.counters["works_left"] = static_cast<double>(w.doc->tasks.size() - 1);
+    SettleClipboard(state);
     PutBack(*w.view);
   }
 }
@@ -176,6 +196,7 @@ void BM_UndoDelete(benchmark::State& state) {
   for (auto _ : state) {
     w.view->SelectWorks(WorksFrom(*w.doc, 1, static_cast<size_t>(state.range(0))));
     w.view->OnEditClear();
+    clipboard::Settle();
     QCoreApplication::processEvents();
     TimeCommand(state, [&] { w.view->OnUndo(); });
     state.counters["works_back"] = static_cast<double>(w.doc->tasks.size() - 1);

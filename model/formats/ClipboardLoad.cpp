@@ -15,6 +15,7 @@
 using clipboard::Mode;
 
 bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
+  clipboard::Settle();
   clipboard::State& clip = clipboard::Current();
   // The former clipboard document lives until the load is over: it may be the one this runs on.
   const std::unique_ptr<CPertDoc> previous = std::move(clip.document);

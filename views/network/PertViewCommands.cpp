@@ -135,7 +135,7 @@ void CPertView::OnUpdateOptimizeLevel(int level, CommandState& state) const {
 void CPertView::OnUpdateSummaryDisplay(CommandState& state) const { state.enabled = true; }
 
 void CPertView::OnUpdateEditPaste(CommandState& state) const {
-  state.enabled = clipboard::Current().has_content || !annotation_clip_.empty();
+  state.enabled = clipboard::Offered() || !annotation_clip_.empty();
 }
 
 bool CPertView::UpdateCommand(int id, CommandState& state) const {
@@ -240,6 +240,8 @@ void CPertView::OnEditCut() {
 void CPertView::OnEditPaste() {
   LogUsageEvent(QByteArrayLiteral("粘贴"), QByteArray());
   if (!doc_) return;
+  // A paste right after a copy takes what that copy wrote: its file first.
+  clipboard::Settle();
   clipboard::State& clip = clipboard::Current();
   if (!clip.document && doc_->IsTimeScaledMode() && !annotation_clip_.empty()) {
     ApplyEdit([this] {

@@ -71,6 +71,8 @@ class WorkDeletion {
   void RemoveAt(int index);
   // The work at `index` taken out of its end node's chain of incoming works.
   void Unlink(int index);
+  // The incoming works of node `from` joined to those of node `to`.
+  void JoinIncoming(int to, int from);
   void LeaveShowsAndGroup(CPertJob* work);
   void Forget(CPertJob* work);
   bool GroupByStartNode(int node, bool* moved = nullptr);
@@ -224,6 +226,18 @@ void WorkDeletion::Unlink(int index) {
   if (*link == index) *link = index_.inNext[static_cast<size_t>(index)];
 }
 
+void WorkDeletion::JoinIncoming(int to, int from) {
+  if (!indexValid_) return;
+  int& head = index_.inHead[static_cast<size_t>(from)];
+  if (head < 0) return;
+  int tail = head;
+  while (index_.inNext[static_cast<size_t>(tail)] >= 0)
+    tail = index_.inNext[static_cast<size_t>(tail)];
+  index_.inNext[static_cast<size_t>(tail)] = index_.inHead[static_cast<size_t>(to)];
+  index_.inHead[static_cast<size_t>(to)] = head;
+  head = -1;
+}
+
 void WorkDeletion::RemoveAt(int index) {
   const auto at = static_cast<std::ptrdiff_t>(index);
   if (indexValid_) {
@@ -327,10 +341,7 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
 
   // The work leaves the works by node; a merge moves works between nodes, which are indexed
   // again when next needed.
-  if (merge)
-    indexValid_ = false;
-  else
-    Unlink(index);
+  Unlink(index);
   // The work's own counts leave its nodes.
   --out_[S];
   --in_[E];
@@ -358,6 +369,7 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
     realOut_[S] += realOut_[E];
     realIn_[S] += realIn_[E];
     NoteChangedNode(s);
+    JoinIncoming(s, e);
     DropNumber(e, index);
   }
 
@@ -524,13 +536,17 @@ bool WorkDeletion::GroupByStartNode(int node, bool* moved) {
   if (first >= n) return true;
   int insertAt = first;
   while (insertAt < n && startsAt(insertAt)) ++insertAt;
-  if (insertAt == n) {
+  const bool wrapped = insertAt == n;
+  if (wrapped) {
     insertAt = 1;
   } else {
     // The node's works stand together already: nothing moves.
     int later = insertAt;
     while (later < n && !startsAt(later)) ++later;
-    if (later == n) return true;
+    if (later == n) {
+      if (indexValid_) index_.runFirst[static_cast<size_t>(node)] = first;
+      return true;
+    }
   }
   // The node's works from insertAt on come to insertAt, the last first; the works between
   // them move up in their order. Nothing past the last of them moves.
@@ -539,7 +555,36 @@ bool WorkDeletion::GroupByStartNode(int node, bool* moved) {
     if (startsAt(i)) later.push_back(i);
   if (later.empty()) return true;
   if (moved) *moved = true;
-  indexValid_ = false;
+  // The works by node follow: a work that stays behind moves up by the moved works after it;
+  // each moved work is entered from one link of its end node's chain, marked with -2 - k (k
+  // its place in `later`) until the moved work's new index is known.
+  const int moves = static_cast<int>(later.size());
+  const auto newIndexOf = [&](int i) {
+    const auto at = std::lower_bound(later.begin(), later.end(), i);
+    if (at != later.end() && *at == i)
+      return insertAt + static_cast<int>(later.end() - at) - 1;
+    return i + (i >= insertAt ? static_cast<int>(later.end() - at) : 0);
+  };
+  // Links into moved works: the node whose chain they head, or (as -1 - list index) the
+  // work before them in the chain.
+  std::vector<int> linkOwner;
+  if (indexValid_) {
+    linkOwner.reserve(later.size());
+    for (int k = 0; k < moves; ++k) {
+      const int p = later[static_cast<size_t>(k)];
+      int owner = to_[static_cast<size_t>(p)];
+      int* link = &index_.inHead[static_cast<size_t>(owner)];
+      for (;;) {
+        // (A link marked already leads to the moved work it marks.)
+        const int at = *link <= -2 ? later[static_cast<size_t>(-2 - *link)] : *link;
+        if (at == p || at < 0) break;
+        owner = -1 - at;
+        link = &index_.inNext[static_cast<size_t>(at)];
+      }
+      *link = -2 - k;
+      linkOwner.push_back(owner);
+    }
+  }
   auto regroup = [&](auto& list) {
     using Value = typename std::remove_reference_t<decltype(list)>::value_type;
     std::vector<Value> taken;
@@ -557,6 +602,34 @@ bool WorkDeletion::GroupByStartNode(int node, bool* moved) {
   regroup(place_);
   regroup(numbersEnd_);
   regroup(virtual_);
+  if (indexValid_) {
+    regroup(index_.inNext);
+    // Works past the last moved one stay: the moved works after them count nothing.
+    const auto shift = [&](std::vector<int>& indexes) {
+      for (int& i : indexes) {
+        int after = 0;
+        for (int p : later) after += i < p ? 1 : 0;
+        i += i >= insertAt ? after : 0;
+      }
+    };
+    if (moves <= 8) {
+      for (std::vector<int>* indexes : {&index_.inNext, &index_.inHead, &index_.runFirst})
+        shift(*indexes);
+    } else {
+      for (std::vector<int>* indexes : {&index_.inNext, &index_.inHead, &index_.runFirst})
+        for (int& i : *indexes)
+          if (i >= insertAt) i = newIndexOf(i);
+    }
+    for (int k = 0; k < moves; ++k) {
+      const int owner = linkOwner[static_cast<size_t>(k)];
+      const int target = newIndexOf(later[static_cast<size_t>(k)]);
+      if (owner >= 0)
+        index_.inHead[static_cast<size_t>(owner)] = target;
+      else
+        index_.inNext[static_cast<size_t>(newIndexOf(-1 - owner))] = target;
+    }
+    index_.runFirst[static_cast<size_t>(node)] = wrapped ? 1 : first;
+  }
   regroup(from_);
   // Their order among themselves is kept when one work at most moved (the others stood in
   // one run before it).

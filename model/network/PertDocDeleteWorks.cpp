@@ -561,8 +561,7 @@ bool WorkDeletion::GroupByStartNode(int node, bool* moved) {
   const int moves = static_cast<int>(later.size());
   const auto newIndexOf = [&](int i) {
     const auto at = std::lower_bound(later.begin(), later.end(), i);
-    if (at != later.end() && *at == i)
-      return insertAt + static_cast<int>(later.end() - at) - 1;
+    if (at != later.end() && *at == i) return insertAt + static_cast<int>(later.end() - at) - 1;
     return i + (i >= insertAt ? static_cast<int>(later.end() - at) : 0);
   };
   // Links into moved works: the node whose chain they head, or (as -1 - list index) the

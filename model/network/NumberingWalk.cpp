@@ -45,9 +45,13 @@ class Walker {
         nodes_(walk.nodes),
         works_(static_cast<int>(walk.start.size())),
         isFree_(static_cast<size_t>(walk.nodes), 0) {
-    walk.idAt.resize(static_cast<size_t>(nodes_));
-    std::iota(walk.idAt.begin(), walk.idAt.end(), 0);
-    walk.numberOf = walk.idAt;
+    const auto count = static_cast<size_t>(nodes_);
+    if (!walk.idAtIsIdentity || walk.idAt.size() != count || walk.numberOf.size() != count) {
+      walk.idAt.resize(count);
+      std::iota(walk.idAt.begin(), walk.idAt.end(), 0);
+      walk.numberOf = walk.idAt;
+    }
+    walk.idAtIsIdentity = false;
   }
 
   // The free start nodes among the numbers above `numbered`, as the counters say.

@@ -27,6 +27,9 @@ struct NumberingWalk {
   // (by new list index) gave their end node its number, and which nodes (by old number) the
   // walk numbered at all.
   std::vector<int> order, idAt, numberOf;
+  // Set by a caller that put idAt and numberOf back to the identity after reading a walk, so
+  // that the next walk need not fill them again.
+  bool idAtIsIdentity = false;
   std::vector<Counters> counters;
   std::vector<char> numbersEnd, numbered;
 

@@ -746,6 +746,10 @@ bool WorkDeletion::ResumeWalk(const network::WalkChange& change) {
   }
   doc_.tasks[0]->pert_predot = 0;
   walkValid_ = true;
+  // The walk moved only the numbers lo..hi: they go back to the identity for the next walk.
+  for (int p = lo; p <= hi; ++p) walk.idAt[static_cast<size_t>(p)] = p;
+  std::copy(walk.idAt.begin() + lo, walk.idAt.begin() + hi + 1, walk.numberOf.begin() + lo);
+  walk.idAtIsIdentity = true;
   return true;
 }
 

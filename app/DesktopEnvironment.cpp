@@ -11,9 +11,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "app/AppConfig.h"
 #include "app/DesktopPrompt.h"
-#include "app/Profile.h"
+#include "app/config/AppConfig.h"
+#include "app/config/Profile.h"
 #include "automation/ExportBus.h"
 #include "base/Folders.h"
 #include "views/dialogs/FileDialog.h"

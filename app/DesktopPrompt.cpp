@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "app/AppConfig.h"
 #include "app/DocTemplate.h"
+#include "app/config/AppConfig.h"
 #include "base/WinTypes.h"
 #include "views/dialogs/FileDialog.h"
 #include "views/dialogs/PasswdVerifyDlg.h"

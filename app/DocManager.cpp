@@ -9,6 +9,7 @@
 #include "app/CloseGuard.h"
 #include "app/DocTemplate.h"
 #include "model/document/PertDoc.h"
+#include "model/formats/FormatTable.h"
 
 CDocManager::CDocManager(CDocTemplate& docTemplate)
     : template_(docTemplate), factory_(&CDocManager::DefaultDocumentWindow) {}
@@ -63,8 +64,9 @@ CPertDoc* CDocManager::OpenDocumentFile(const QString& path) {
     ActivateWindow(open);
     return open;
   }
-  auto doc = std::make_unique<CPertDoc>();
-  if (!doc->OpenDocumentFile(path)) return nullptr;
+  // The format that takes the file reads it into a new plan.
+  std::unique_ptr<CPertDoc> doc = formats::OpenPlanFile(path);
+  if (!doc) return nullptr;
   return Adopt(std::move(doc));
 }
 

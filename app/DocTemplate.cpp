@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/AppTexts.h"
+#include "app/config/AppTexts.h"
 
 CDocTemplate::CDocTemplate() : strings_(QString::fromUtf8(kDocStrings)) {}
 

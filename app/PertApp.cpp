@@ -12,13 +12,15 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <future>
+#include <system_error>
 #include <utility>
 
-#include "app/AppConfig.h"
 #include "app/AppEnvironment.h"
-#include "app/AppTexts.h"
-#include "app/Profile.h"
 #include "app/SplashWnd.h"
+#include "app/config/AppConfig.h"
+#include "app/config/AppTexts.h"
+#include "app/config/Profile.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/CommandTarget.h"
 #include "app/frame/MainFrame.h"
@@ -30,6 +32,7 @@
 #include "base/TextConv.h"
 #include "base/WinTypes.h"
 #include "model/ModelTexts.h"
+#include "model/document/ClipboardDocument.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProjectInfo.h"
 #include "storage/7zDocArchive.h"
@@ -89,10 +92,21 @@ CPertApp::CPertApp(IAppEnvironment& env)
       doc_manager_(std::make_unique<CDocManager>(template_)) {
   custom_server_.SetServerKind(CCloudServerAbstract::kCustomHost);
   ShellServices::SetPrompt(&env_.Prompt());
+  // A copy of many works answers once they are copied; their file is packed meanwhile.
+  // Without a thread to be had it is packed when it is first needed.
+  clipboard::Current().launch = [](const std::function<bool()>& write) {
+    try {
+      return std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+      return std::async(std::launch::deferred, write);
+    }
+  };
   g_app = this;
 }
 
 CPertApp::~CPertApp() {
+  clipboard::Settle();
+  clipboard::Current().launch = nullptr;
   doc_manager_->CloseAllDocuments();
   if (main_window_) ShellServices::SetStatus(nullptr);
   delete main_window_.data();
@@ -387,6 +401,8 @@ void CPertApp::EndHiddenServer() {
 int CPertApp::ExitInstance() {
   // The automation objects go first: a client waiting for the window to close has its answer.
   if (automation_) automation_->Shutdown();
+  // The last copy's clipboard file is whole before the program goes.
+  clipboard::Settle();
   if (messaging_) messaging_->Close();
   second_component_.reset();
   doc_manager_->CloseAllDocuments();
@@ -448,17 +464,16 @@ bool CPertApp::OnCommand(int id) {
   // The help commands that open one of the maker's web pages.
   static constexpr struct {
     int id;
-    const char* action;
-    const char* url;
-  } kWebPages[] = {{ID_LEARNING_VIDEOS, kActionLearningVideos, appconfig::kLearningVideosUrl},
-                   {ID_OPERATION_MANUAL, kActionOperationManual, appconfig::kOperationManualUrl},
-                   {ID_FEEDBACK, kActionFeedback, appconfig::kFeedbackUrl},
-                   {ID_USER_COMMUNITY, kActionUserCommunity, appconfig::kUserCommunityUrl},
-                   {ID_SAMPLE_PROJECTS, kActionSampleProjects, appconfig::kSampleProjectsUrl},
-                   {ID_CONTACT_US, kActionContactUs, appconfig::kContactUsUrl}};
+    void (CPertApp::*open)();
+  } kWebPages[] = {{ID_LEARNING_VIDEOS, &CPertApp::OnLearningVideos},
+                   {ID_OPERATION_MANUAL, &CPertApp::OnOperationManual},
+                   {ID_FEEDBACK, &CPertApp::OnFeedback},
+                   {ID_USER_COMMUNITY, &CPertApp::OnUserCommunity},
+                   {ID_SAMPLE_PROJECTS, &CPertApp::OnSampleProjects},
+                   {ID_CONTACT_US, &CPertApp::OnContactUs}};
   for (const auto& page : kWebPages) {
     if (page.id != id) continue;
-    OpenWebPage(page.action, page.url);
+    (this->*page.open)();
     return true;
   }
   if (id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + kRecentFileCount) {
@@ -573,6 +588,21 @@ CPertDoc* CPertApp::OpenDocumentFile(const QString& path) {
   }
   return doc;
 }
+
+void CPertApp::OnLearningVideos() {
+  OpenWebPage(kActionLearningVideos, appconfig::kLearningVideosUrl);
+}
+void CPertApp::OnOperationManual() {
+  OpenWebPage(kActionOperationManual, appconfig::kOperationManualUrl);
+}
+void CPertApp::OnFeedback() { OpenWebPage(kActionFeedback, appconfig::kFeedbackUrl); }
+void CPertApp::OnUserCommunity() {
+  OpenWebPage(kActionUserCommunity, appconfig::kUserCommunityUrl);
+}
+void CPertApp::OnSampleProjects() {
+  OpenWebPage(kActionSampleProjects, appconfig::kSampleProjectsUrl);
+}
+void CPertApp::OnContactUs() { OpenWebPage(kActionContactUs, appconfig::kContactUsUrl); }
 
 void CPertApp::OpenWebPage(const char* action, const char* url) {
   LogUsageEvent(QByteArray(action), QByteArray());

@@ -86,6 +86,13 @@ class CPertApp : public QObject {
   void OnOpenRecentFile(int index);
   // A plan handed over by a later instance of the program.
   void OnOpenFromOtherInstance(const QString& path);
+  // The learning-material menu: each opens one of the maker's web pages in the browser.
+  void OnLearningVideos();
+  void OnOperationManual();
+  void OnFeedback();
+  void OnUserCommunity();
+  void OnSampleProjects();
+  void OnContactUs();
 
   // Opens a plan through the template (a plan already open comes forward) and puts it on the
   // recent-file list; null when the document refused the file.

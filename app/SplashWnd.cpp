@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <cmath>
 
-#include "app/AppConfig.h"
+#include "app/config/AppConfig.h"
 #include "base/MachineInfo.h"
 
 namespace {

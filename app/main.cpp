@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/AppConfig.h"
-#include "app/AppTexts.h"
 #include "app/DesktopEnvironment.h"
 #include "app/PertApp.h"
+#include "app/config/AppConfig.h"
+#include "app/config/AppTexts.h"
 #include "base/LargePages.h"
 #include "base/gdi/FaceLanguage.h"
 #include "base/gdi/FontUtil.h"

@@ -17,6 +17,7 @@
 #include "model/calendar/PertCalendar.h"
 #include "model/calendar/PertDate.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/WorkLinks.h"
 #include "model/resources/PertCount.h"
@@ -352,22 +353,9 @@ ExportStatus CCOMExport::SetRealTime(int workId, std::uint32_t time, bool finish
             QStringLiteral("the finish is before the work's actual start")};
 
   bool recomputed = true;
+  if (!finish) last_actual_start_ = minutes;
   CEditDoor(*doc, nullptr).Apply([&] {
-    if (finish) {
-      work->real_stop_time = minutes;
-    } else {
-      last_actual_start_ = minutes;
-      work->real_start_time = minutes;
-    }
-    // A date reported later than the status date moves the status date on; the old one is
-    // kept as the previous status date. A cleared date never moves it back.
-    const std::int64_t latest =
-        doc->MinutesToTime(std::max(work->real_start_time, work->real_stop_time));
-    if (latest > doc->current_time) {
-      doc->last_current_time = doc->current_time;
-      doc->current_time = latest;
-    }
-    recomputed = work->RecalcProgress(work->sel_change);
+    recomputed = planedit::SetActualDate(*doc, *work, minutes, finish);
     return true;
   });
   if (!recomputed)

@@ -139,13 +139,18 @@ std::optional<unsigned> Value4(const QByteArray& digits) {
   return v;
 }
 
-// The character a destination of the map reads as, put right: the ideograph of a radical.
+// What a character of the map reads as once put right: the ideograph of a radical, and a space
+// for a tab (the faces draw both with one glyph and the writer takes the lower character; the
+// program draws no tab as a glyph). 0 for a character that stays.
+char16_t ReadAs(char16_t c) { return c == u'\t' ? u' ' : IdeographOfRadical(c); }
+
+// The character a destination of the map reads as, put right (ReadAs).
 std::optional<unsigned> Mapped(const QByteArray& digits) {
   const auto value = Value4(digits);
   if (!value) return std::nullopt;
-  const char16_t ideograph = IdeographOfRadical(static_cast<char16_t>(*value));
-  if (ideograph == 0) return std::nullopt;
-  return ideograph;
+  const char16_t read = ReadAs(static_cast<char16_t>(*value));
+  if (read == 0) return std::nullopt;
+  return read;
 }
 
 // A bfchar section's text put right ("<code> <character>" pairs); nothing when nothing changed.
@@ -210,7 +215,7 @@ std::optional<QByteArray> RangeSection(const QByteArray& text) {
     bool holdsRadical = false;
     if (low && high && start && *high >= *low && *start + (*high - *low) <= 0xFFFF)
       for (unsigned k = 0; k <= *high - *low && !holdsRadical; ++k)
-        holdsRadical = IdeographOfRadical(static_cast<char16_t>(*start + k)) != 0;
+        holdsRadical = ReadAs(static_cast<char16_t>(*start + k)) != 0;
     if (!holdsRadical) {
       out += '<' + next.digits + ">\n";
     } else {
@@ -218,8 +223,8 @@ std::optional<QByteArray> RangeSection(const QByteArray& text) {
       out += '[';
       for (unsigned k = 0; k <= *high - *low; ++k) {
         const char16_t c = static_cast<char16_t>(*start + k);
-        const char16_t ideograph = IdeographOfRadical(c);
-        AppendHex4(out, ideograph != 0 ? ideograph : c);
+        const char16_t read = ReadAs(c);
+        AppendHex4(out, read != 0 ? read : c);
         out += ' ';
       }
       out += "]\n";

@@ -5,7 +5,9 @@
 // that reaches a glyph. The Chinese faces draw the radicals of the Kangxi and supplement blocks
 // (U+2E80-U+2FDF) with the glyphs of the ideographs they look like, so 工 comes out of a printed
 // plan as ⼯ (U+2F2F) and "施工准备" cannot be found or copied. The maps are put right after the
-// writer is done: each radical there is replaced by the ideograph whose glyph it shares.
+// writer is done: each radical there is replaced by the ideograph whose glyph it shares. The
+// faces draw the tab and the space with one glyph too, which would read as a tab: it reads as a
+// space.
 #pragma once
 
 #include <QByteArray>
@@ -19,7 +21,8 @@ namespace pdftext {
 char16_t IdeographOfRadical(char16_t radical);
 
 // Puts right every ToUnicode map of `pdf` that is written out as plain text (as Qt's writer
-// writes them): a glyph that reads as such a radical reads as its ideograph. A map that grows
+// writes them): a glyph that reads as such a radical reads as its ideograph, and one that reads
+// as a tab as a space. A map that grows
 // gets its length and the cross-reference table the offsets of the objects after it. True when
 // something changed.
 bool MapRadicalsToIdeographs(QByteArray& pdf);

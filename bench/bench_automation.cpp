@@ -10,6 +10,7 @@
 #include "automation/AutomationHost.h"
 #include "automation/ComExport.h"
 #include "bench/GeneratedPlan.h"
+#include "model/formats/FormatTable.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class BenchHost : public IAutomationHost {
     for (const auto& doc : docs_)
       if (doc->GetPathName() == path) return doc.get();
     auto doc = std::make_unique<CPertDoc>();
-    if (!doc->OpenDocumentFile(path)) return nullptr;
+    if (!formats::OpenPlanFile(*doc, path)) return nullptr;
     docs_.push_back(std::move(doc));
     return docs_.back().get();
   }

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,8 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/formats/FormatTable.h"
+#include "model/formats/PetFormat.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -74,6 +77,10 @@ Window& Plan() {
     QCoreApplication::processEvents();
     made.view->UpdateScrollSizes();
     made.view->viewport()->repaint();
+    // The clipboard file is packed on a thread of its own, as the program packs it.
+    clipboard::Current().launch = [](const std::function<bool()>& write) {
+      return std::async(std::launch::async, write);
+    };
     return made;
   }());
   return window;
@@ -100,6 +107,14 @@ std::vector<CPertWork*> WorksFrom(CPertDoc& doc, size_t first, size_t count) {
   return works;
 }
 
+// Waits for the clipboard file of the last copy (outside the command's time: the planner goes on
+// meanwhile) and adds its wait to the counter `file_ms`.
+void SettleClipboard(benchmark::State& state) {
+  const auto start = std::chrono::steady_clock::now();
+  clipboard::Settle();
+  state.counters["file_ms"] += Seconds(start) * 1000.0 / static_cast<double>(state.max_iterations);
+}
+
 void PutBack(CPertView& view) {
   view.OnUndo();
   view.ClearSelection();
@@ -121,8 +136,10 @@ BENCHMARK(BM_SelectAll)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 void BM_CopyAll(benchmark::State& state) {
   Window& w = Plan();
   w.view->OnEditSelectAll();
-  for (auto _ : state)
+  for (auto _ : state) {
     TimeCommand(state, [&] { state.range(0) ? w.view->OnEditCut() : w.view->OnEditCopy(); });
+    SettleClipboard(state);
+  }
   state.counters["copied"] = static_cast<double>(clipboard::Current().document->tasks.size() - 1);
   w.view->ClearSelection();
 }
@@ -136,7 +153,10 @@ BENCHMARK(BM_CopyAll)
 void BM_Copy10000(benchmark::State& state) {
   Window& w = Plan();
   w.view->SelectWorks(WorksFrom(*w.doc, 40001, 10000));
-  for (auto _ : state) TimeCommand(state, [&] { w.view->OnEditCopy(); });
+  for (auto _ : state) {
+    TimeCommand(state, [&] { w.view->OnEditCopy(); });
+    SettleClipboard(state);
+  }
   w.view->ClearSelection();
 }
 BENCHMARK(BM_Copy10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -146,6 +166,7 @@ void BM_Paste10000(benchmark::State& state) {
   Window& w = Plan();
   w.view->SelectWorks(WorksFrom(*w.doc, 40001, 10000));
   w.view->OnEditCopy();
+  clipboard::Settle();
   for (auto _ : state) {
     w.view->SelectWorks(WorksFrom(*w.doc, kWorks / 2, 1));
     TimeCommand(state, [&] { w.view->OnEditPaste(); });
@@ -162,6 +183,7 @@ void BM_Delete(benchmark::State& state) {
     w.view->SelectWorks(WorksFrom(*w.doc, 1, static_cast<size_t>(state.range(0))));
     TimeCommand(state, [&] { w.view->OnEditClear(); });
     state.counters["works_left"] = static_cast<double>(w.doc->tasks.size() - 1);
+    SettleClipboard(state);
     PutBack(*w.view);
   }
 }
@@ -174,6 +196,7 @@ void BM_UndoDelete(benchmark::State& state) {
   for (auto _ : state) {
     w.view->SelectWorks(WorksFrom(*w.doc, 1, static_cast<size_t>(state.range(0))));
     w.view->OnEditClear();
+    clipboard::Settle();
     QCoreApplication::processEvents();
     TimeCommand(state, [&] { w.view->OnUndo(); });
     state.counters["works_back"] = static_cast<double>(w.doc->tasks.size() - 1);
@@ -416,7 +439,7 @@ void BM_Autosave(benchmark::State& state) {
   double gui = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const QByteArray text = w.doc->WriteAutosaveJson();
+    const QByteArray text = w.doc->TakeJsonSnapshot();
     gui += Seconds(start);
     if (!backupindex::WriteCopy(text, copy)) state.SkipWithError("the copy was not written");
     state.SetIterationTime(Seconds(start));
@@ -434,7 +457,7 @@ void BM_Open(benchmark::State& state) {
   const bool pet = state.range(0) != 0;
   const QString path = dir.filePath(pet ? QStringLiteral("plan.pet") : QStringLiteral("plan.ndx"));
   if (pet) {
-    const QByteArray bytes = w.doc->WritePetArchive();
+    const QByteArray bytes = formats::CPetFormat::Write(*w.doc);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
       state.SkipWithError("the file could not be written");
@@ -447,7 +470,7 @@ void BM_Open(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     CPertDoc opened;
-    if (!opened.OnOpenDocument(path)) state.SkipWithError("open failed");
+    if (!formats::ReadPlanFile(opened, path)) state.SkipWithError("open failed");
     state.SetIterationTime(Seconds(start));
     state.counters["works"] = static_cast<double>(opened.tasks.size() - 1);
   }

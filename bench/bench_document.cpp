@@ -95,7 +95,7 @@ void BM_OpenNdx(benchmark::State& state) {
   }
   for (auto _ : state) {
     EmptiedDoc doc;
-    if (!doc.OpenNativeDocument(path)) state.SkipWithError("open failed");
+    if (!doc.OpenNdxFile(path)) state.SkipWithError("open failed");
   }
 }
 

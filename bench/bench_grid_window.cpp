@@ -10,8 +10,8 @@
 #include <QPainter>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGGrid.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGGrid.h"
 
 namespace {
 

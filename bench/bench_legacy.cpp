@@ -14,6 +14,7 @@
 #include "bench/GeneratedPlan.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/PetFormat.h"
 #include "model/io/LegacyRecords.h"
 #include "model/io/StdDatabase.h"
 #include "model/resources/PertContact.h"
@@ -24,7 +25,7 @@ namespace {
 void BM_OpenPet(benchmark::State& state) {
   auto plan = benchplans::MakePlan(static_cast<int>(state.range(0)), 7);
   plan->InitAfterLoad();
-  const QByteArray bytes = plan->WritePetArchive();
+  const QByteArray bytes = formats::CPetFormat::Write(*plan);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("plan.pet"));
   QFile file(path);
@@ -35,7 +36,7 @@ void BM_OpenPet(benchmark::State& state) {
   file.close();
   for (auto _ : state) {
     CPertDoc doc;
-    if (!doc.OpenPetFile(path)) state.SkipWithError("open failed");
+    if (!formats::CPetArchive(doc).OpenPetFile(path)) state.SkipWithError("open failed");
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
@@ -45,14 +46,14 @@ void BM_OpenPet(benchmark::State& state) {
 void BM_ReadPetArchive(benchmark::State& state) {
   auto plan = benchplans::MakePlan(static_cast<int>(state.range(0)), 7);
   plan->InitAfterLoad();
-  const QByteArray bytes = plan->WritePetArchive();
+  const QByteArray bytes = formats::CPetFormat::Write(*plan);
   for (auto _ : state) {
     CPertDoc doc;
     doc.ClearLists();
     legacy::RecordContext context{&doc};
     legacy::CFrameworkArchive ar(QByteArrayView(bytes), &legacy::ModelClasses());
     ar.user = &context;
-    doc.Serialize(ar);
+    formats::CPetArchive(doc).Serialize(ar);
   }
 }
 
@@ -109,7 +110,7 @@ void BM_RefuseAmplifyingPet(benchmark::State& state) {
   file.close();
   for (auto _ : state) {
     CPertDoc doc;
-    if (doc.OpenPetFile(path)) state.SkipWithError("the damaged file opened");
+    if (formats::CPetArchive(doc).OpenPetFile(path)) state.SkipWithError("the damaged file opened");
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
@@ -177,7 +178,7 @@ QByteArray ContractPet(int contracts) {
   CPertJob* work = plan->tasks[1];
   for (int i = 0; i < contracts; ++i)
     work->source_count->AddContact(std::make_unique<CPertContact>());
-  QByteArray bytes = plan->WritePetArchive();
+  QByteArray bytes = formats::CPetFormat::Write(*plan);
   bytes.replace(QByteArray("\xFF\xFE\xFF\x00", 4), QByteArray(1, '\0'));
   return bytes;
 }
@@ -218,7 +219,7 @@ void BM_OpenContractPet(benchmark::State& state) {
   for (auto _ : state) {
     ResetPeak();
     CPertDoc doc;
-    opened = doc.OpenPetFile(path);
+    opened = formats::CPetArchive(doc).OpenPetFile(path);
     if (doc.tasks.size() > 1) held = doc.tasks[1]->source_count->contact_array.size();
     peak = PeakMB();
   }

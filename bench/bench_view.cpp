@@ -47,6 +47,7 @@
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/FormatTable.h"
 #include "model/gantt/BarChart.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
@@ -590,7 +591,7 @@ void FirstPaintOfAnOpenedPlan(benchmark::State& state, bool glyphsForgotten) {
     else
       TextMeasure::Forget();
     doc = std::make_unique<CPertDoc>();
-    if (!doc->OpenDocumentFile(path)) {
+    if (!formats::OpenPlanFile(*doc, path)) {
       state.SkipWithError("the plan was not opened");
       break;
     }

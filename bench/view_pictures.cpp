@@ -32,6 +32,7 @@
 #include "bench/BenchEnvironment.h"
 #include "bench/ViewPlan.h"
 #include "model/document/PertDoc.h"
+#include "model/formats/FormatTable.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PertView.h"
@@ -125,7 +126,7 @@ void SamplePlanPictures(const std::vector<int>& forms) {
   for (const int form : forms)
     for (const Setting& s : settings) {
       CPertDoc doc;
-      if (!doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"))) {
+      if (!formats::ReadPlanFile(doc, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"))) {
         std::fprintf(stderr, "cannot open the sample plan\n");
         std::exit(1);
       }

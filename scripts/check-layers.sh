@@ -86,7 +86,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
     END { exit bad }' || status=1
 
 # Folder roots whose sub-folders may not form a circle of includes.
-cycle_roots=(model views)
+cycle_roots=(model views app grid)
 
 # "folder folder" for every include from one folder of a root into another folder of it; tsort
 # orders them and names a circle when there is one. Each root is ordered on its own, so a circle
@@ -99,8 +99,9 @@ for root in "${cycle_roots[@]}"; do
       file = substr($0, 1, index($0, ":") - 1)
       header = $0; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
       n = split(file, f, "/"); m = split(header, h, "/")
-      if (n < 3 || m < 3 || f[1] != h[1]) next
-      from = f[1] "/" f[2]; to = h[1] "/" h[2]
+      if (n < 2 || m < 2 || f[1] != h[1]) next
+      # A file straight in the root stands for the root itself (app/PertApp.cpp is "app").
+      from = n < 3 ? f[1] : f[1] "/" f[2]; to = m < 3 ? h[1] : h[1] "/" h[2]
       if (from != to) print from, to
     }' | sort -u) || true
   if [ -n "$pairs" ] && ! loop=$(tsort <<<"$pairs" 2>&1 >/dev/null); then

@@ -1,7 +1,7 @@
 // The two roads between a .ndx file and the document text: the open road, which accepts the
 // encrypted archive, plain JSON text and archives written with the older password, and the
 // safe-save road, which replaces the target only by a complete archive that passed its test.
-// CPertDoc::OpenNativeDocument and CPertDoc::SafeSaveArchive (model/document/PertDocFile.cpp) run
+// CPertDoc::OpenNdxFile and CPertDoc::SafeSaveArchive (model/document/PertDocFile.cpp) run
 // them; the clipboard document and the autosave worker use the same two roads.
 #pragma once
 

@@ -87,9 +87,11 @@ void ShowArchiveMessage(const QString& text) {
 
 LibraryHandle::~LibraryHandle() { Free(); }
 
-bool LibraryHandle::Load(const QString& path) {
+bool LibraryHandle::Load(const QString& path) { return LoadEx(path, RTLD_NOW | RTLD_LOCAL); }
+
+bool LibraryHandle::LoadEx(const QString& path, int flags) {
   if (!Free()) return false;
-  handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = dlopen(QFile::encodeName(path).constData(), flags);
   return handle_ != nullptr;
 }
 
@@ -216,8 +218,7 @@ bool ArchiveInFile::Read(void* data, std::uint32_t size, std::uint32_t* processe
 bool ArchiveOutFile::Create(const QString& path, bool createAlways) {
   Close();
   // Never written through a symbolic link put in the place of the file.
-  const int flags =
-      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (createAlways ? O_TRUNC : O_EXCL);
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (createAlways ? O_TRUNC : O_EXCL);
   fd_ = ::open(QFile::encodeName(path).constData(), flags, 0666);
   return fd_ >= 0;
 }
@@ -240,6 +241,26 @@ bool ArchiveOutFile::SetLength(std::uint64_t length) {
 }
 
 bool ArchiveOutFile::Flush() { return ::fsync(fd_) == 0; }
+
+bool ArchiveOutFile::SetModifiedTime(const FILETIME& time) {
+  // The steps from 1601-01-01 to 1970-01-01, the start of the system's clock.
+  constexpr std::int64_t kStepsBefore1970 = 116'444'736'000'000'000;
+  const std::int64_t steps =
+      static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime) -
+      kStepsBefore1970;
+  std::int64_t seconds = steps / 10'000'000;
+  std::int64_t rest = steps % 10'000'000;
+  if (rest < 0) {
+    rest += 10'000'000;
+    --seconds;
+  }
+  timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(seconds);
+  times[1].tv_nsec = static_cast<long>(rest * 100);
+  return ::futimens(fd_, times) == 0;
+}
 
 // ---- property values ----
 

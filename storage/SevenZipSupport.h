@@ -59,6 +59,9 @@ class LibraryHandle {
   // Frees a library already held (answers false when that fails), then loads the library by
   // its full path; true when a handle was obtained.
   bool Load(const QString& path);
+  // The same with the loader's flags (RTLD_NOW, RTLD_LAZY, RTLD_GLOBAL ...); Load is LoadEx with
+  // every symbol bound at once and kept to the library.
+  bool LoadEx(const QString& path, int flags);
   // Frees the held library; true when none was held or the free succeeded.
   bool Free();
   bool IsLoaded() const { return handle_ != nullptr; }
@@ -120,6 +123,9 @@ class ArchiveOutFile : public ArchiveFile {
   bool SetLength(std::uint64_t length);
   // Forces the written data to the disk.
   bool Flush();
+  // Sets the file's last-write time only (a FILETIME: 100-nanosecond steps since 1601-01-01 UTC);
+  // the last-access time stays as it is.
+  bool SetModifiedTime(const FILETIME& time);
 };
 
 // ---- property values ----

@@ -13,7 +13,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/AppTexts.h"
+#include "app/config/AppTexts.h"
+#include "app/config/Profile.h"
 #include "app/frame/BarRows.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
@@ -25,6 +26,7 @@
 #include "base/ShellServices.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
@@ -45,6 +47,16 @@ constexpr const char* kFormEvents[] = {"时标逻辑图",       "时标网络图
                                        "横道网络图",       "楼层形象进度图"};
 constexpr const char* kCurveEvents[] = {"在网络图中不含资源曲线", "在网络图中含资源曲线",
                                         "在网络图中只画资源曲线"};
+
+// The document windows' show command and the value last read from or written to the profile.
+struct ShowCommand {
+  int current = 3;
+  int remembered = 3;
+};
+ShowCommand& ChildShowCommand() {
+  static ShowCommand command;
+  return command;
+}
 
 // A pane that stands in for a view not built into this program yet.
 class PlaceholderView : public QLabel {
@@ -101,6 +113,22 @@ QString ShownWindowTitle(const QWidget& window) {
     }
   }
   return shown;
+}
+
+int CChildFrame::ShowCmd() { return ChildShowCommand().current; }
+void CChildFrame::SetShowCmd(int command) { ChildShowCommand().current = command; }
+
+void CChildFrame::LoadShowCmd(const CProfile& profile) {
+  ShowCommand& c = ChildShowCommand();
+  c.current = profile.GetProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, c.current);
+  c.remembered = c.current;
+}
+
+void CChildFrame::SaveShowCmd(CProfile& profile) {
+  ShowCommand& c = ChildShowCommand();
+  if (c.current == c.remembered) return;
+  profile.WriteProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, c.current);
+  c.remembered = c.current;
 }
 
 void CChildFrame::SetViewFactories(ViewFactories factories) { Factories() = std::move(factories); }
@@ -295,7 +323,7 @@ void CChildFrame::BuildHandlers() {
   m_handlers.On(
       cmd::kFilePrintPreview,
       [this](int) {
-        if (!RowViewActive()) m_print->PrintPreview();
+        if (!RowViewActive()) m_print->OnFilePrintPreview();
       },
       printable);
   m_handlers.On(
@@ -304,7 +332,7 @@ void CChildFrame::BuildHandlers() {
         if (!RowViewActive()) m_print->PrintDiagramPreview();
       },
       printable);
-  m_handlers.On(cmd::kCalendarPrint, [this](int) { m_print->PrintCalendar(); });
+  m_handlers.On(cmd::kCalendarPrint, [this](int) { m_print->OnPrintWithPreview(); });
   // The toolbar's and the settings menu's print setup: the page setup of the plan.
   for (const int id : {cmd::kPageSetup, cmd::kSettingsPageSetup})
     m_handlers.On(id, [this](int) { m_print->PageSetup(); });
@@ -312,50 +340,31 @@ void CChildFrame::BuildHandlers() {
   for (const int id : {cmd::kExportPicture, cmd::kExportPdf, cmd::kExportCsv, cmd::kExportText})
     m_handlers.On(id, [this](int command) { exportcmd::Run(m_doc, command); });
   m_handlers.On(cmd::kPrinterSetup, [this](int) { m_print->PrinterSetup(); });
+  const auto update = [this](CommandState (CChildFrame::*member)(int) const) {
+    return [this, member](int id) { return (this->*member)(id); };
+  };
   m_handlers.OnRange(
       cmd::kLayoutWhole, cmd::kLayoutOverview, [this](int id) { OnViewLayout(id); },
-      [this](int id) {
-        return CommandState{!IsPrinting(), m_mode == (id == cmd::kLayoutWhole ? 0 : 1)};
-      });
+      update(&CChildFrame::OnUpdateViewLayout));
   m_handlers.On(
       cmd::kLayoutBarChart, [this](int id) { OnViewLayout(id); },
-      [this](int) {
-        return CommandState{!IsPrinting(), m_mode == kBarChart};
-      });
+      update(&CChildFrame::OnUpdateViewLayout));
   m_handlers.On(
       cmd::kShowSplitLines, [this](int) { OnShowPrintSplitLines(); },
-      [this, prop](int) {
-        return CommandState{!IsPrinting() && prop().is_network_view != 0,
-                            prop().is_show_splitline != 0};
-      });
+      update(&CChildFrame::OnUpdateShowPrintSplitLines));
   m_handlers.OnRange(
       cmd::kDiagramForm0, cmd::kDiagramForm0 + 7, [this](int id) { OnDiagramForm(id); },
-      [prop](int id) {
-        return CommandState{prop().is_network_view != 0,
-                            prop().pert_mode == id - cmd::kDiagramForm0};
-      });
+      update(&CChildFrame::OnUpdateDiagramForm));
   m_handlers.On(cmd::kDiagramFormCombo, [this](int) { OnDiagramFormCombo(); });
   m_handlers.On(
       cmd::kToggleTimeRuler, [this](int) { OnToggleTimeRuler(); },
-      [prop](int) {
-        return CommandState{
-            prop().is_network_view != 0 && FormOf(prop().pert_mode) != DiagramForm::kFloorProgress,
-            prop().ShowsScriptBox()};
-      });
+      update(&CChildFrame::OnUpdateToggleTimeRuler));
   m_handlers.On(
       cmd::kToggleDrawMode, [this](int) { OnToggleDrawMode(); },
-      [prop](int) {
-        return CommandState{prop().is_network_view != 0, prop().graph_draw != 0};
-      });
+      update(&CChildFrame::OnUpdateToggleDrawMode));
   m_handlers.OnRange(
       cmd::kCurveMode0, cmd::kCurveMode0 + 2, [this](int id) { OnResourceCurveMode(id); },
-      [prop](int id) {
-        const CPertProp& p = prop();
-        const DiagramForm form = FormOf(p.pert_mode);
-        const bool enabled = form == DiagramForm::kBar ||
-                             (IsTimeScaled(form) && p.ShowsScriptBox() && p.is_network_view);
-        return CommandState{enabled, p.is_show_src == id - cmd::kCurveMode0};
-      });
+      update(&CChildFrame::OnUpdateResourceCurveMode));
   m_handlers.On(
       cmd::kBarTableOneLine, [this](int) { OnBarTableOneLine(); },
       [prop](int) {
@@ -502,11 +511,24 @@ void CChildFrame::OnFileSaveAs() {
   LogUsageEvent(QByteArrayLiteral("另存为"), m_doc.BuildUsageSummary("ndx"));
 }
 
+// The three layouts are off while the plan prints; the mark is on the layout shown.
+CommandState CChildFrame::OnUpdateViewLayout(int id) const {
+  const int mode = id == cmd::kLayoutWhole      ? kWholeNetwork
+                   : id == cmd::kLayoutOverview ? kWithOverview
+                                                : kBarChart;
+  return CommandState{!IsPrinting(), m_mode == mode};
+}
+
 void CChildFrame::OnShowPrintSplitLines() {
   usage::Log("显示打印分割线");
   CPertProp& prop = *m_doc.pert_prop;
   prop.is_show_splitline = prop.is_show_splitline ? 0 : 1;
   m_doc.SetModifiedAndUpdate();
+}
+
+CommandState CChildFrame::OnUpdateShowPrintSplitLines(int) const {
+  const CPertProp& prop = *m_doc.pert_prop;
+  return CommandState{!IsPrinting() && prop.is_network_view != 0, prop.is_show_splitline != 0};
 }
 
 // ---- diagram forms and display switches ----
@@ -553,10 +575,7 @@ void CChildFrame::OnDiagramForm(int id) {
     ShowBarOrEditToolbar(form);
     return;
   }
-  if (form != DiagramForm::kBar) {
-    m_doc.ComputeSchedule();
-    m_doc.Relayout();
-  }
+  planedit::FollowForm(m_doc, old);
   if (form != DiagramForm::kBar && prop.is_network_view == 1) {
     ShowBarOrEditToolbar(form);
   } else {
@@ -564,6 +583,12 @@ void CChildFrame::OnDiagramForm(int id) {
     ShowBarOrEditToolbar(form);
   }
   m_doc.SetModifiedAndUpdate();
+}
+
+// The forms are off while the bar-chart format is shown; the mark is on the plan's form.
+CommandState CChildFrame::OnUpdateDiagramForm(int id) const {
+  const CPertProp& prop = *m_doc.pert_prop;
+  return CommandState{prop.is_network_view != 0, prop.pert_mode == id - cmd::kDiagramForm0};
 }
 
 void CChildFrame::OnDiagramFormCombo() {
@@ -584,12 +609,19 @@ void CChildFrame::OnToggleTimeRuler() {
   m_doc.SetModifiedAndUpdate();
 }
 
-void CChildFrame::OnToggleDrawMode() {
-  CPertProp& prop = *m_doc.pert_prop;
-  prop.graph_draw = prop.graph_draw ? 0 : 1;
-  m_doc.ComputeSchedule();
-  m_doc.Relayout();
-  m_doc.SetModifiedAndUpdate();
+// The floor chart has no time ruler to switch.
+CommandState CChildFrame::OnUpdateToggleTimeRuler(int) const {
+  const CPertProp& prop = *m_doc.pert_prop;
+  return CommandState{
+      prop.is_network_view != 0 && FormOf(prop.pert_mode) != DiagramForm::kFloorProgress,
+      prop.ShowsScriptBox()};
+}
+
+void CChildFrame::OnToggleDrawMode() { planedit::ToggleDrawMode(m_doc); }
+
+CommandState CChildFrame::OnUpdateToggleDrawMode(int) const {
+  const CPertProp& prop = *m_doc.pert_prop;
+  return CommandState{prop.is_network_view != 0, prop.graph_draw != 0};
 }
 
 void CChildFrame::OnToggleDisplaySetting(int& setting, const char* action) {
@@ -628,4 +660,14 @@ void CChildFrame::OnResourceCurveMode(int id) {
     if (IDocView* view = m_doc.GetPertView()) view->ClearSelection();
   prop.is_show_src = mode;
   m_doc.SetModifiedAndUpdate();
+}
+
+// The curves are offered in the bar form, and in the time-scaled network forms while the ruler
+// frame they hang under is shown; the mark is on the mode in use.
+CommandState CChildFrame::OnUpdateResourceCurveMode(int id) const {
+  const CPertProp& p = *m_doc.pert_prop;
+  const DiagramForm form = FormOf(p.pert_mode);
+  const bool enabled =
+      form == DiagramForm::kBar || (IsTimeScaled(form) && p.ShowsScriptBox() && p.is_network_view);
+  return CommandState{enabled, p.is_show_src == id - cmd::kCurveMode0};
 }

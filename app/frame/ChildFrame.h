@@ -19,6 +19,7 @@ class CPrintCommands;
 }
 class CMainFrame;
 class CPertDoc;
+class CProfile;
 enum class DiagramForm : int;
 class QSplitter;
 
@@ -44,6 +45,15 @@ class CChildFrame : public QWidget {
   static void SetViewFactories(ViewFactories factories);
 
   enum LayoutMode { kWholeNetwork = 0, kWithOverview = 1, kBarChart = 2 };
+
+  // The show command of the document windows, one for the program (3, maximised, at start), and
+  // its copy in the profile (Settings/"ShowCmd"): loading takes the profile's value (the current
+  // one where it has none) as both the command and the remembered copy; saving writes the command
+  // only when it differs from the remembered copy, and then remembers it.
+  static int ShowCmd();
+  static void SetShowCmd(int command);
+  static void LoadShowCmd(const CProfile& profile);
+  static void SaveShowCmd(CProfile& profile);
 
   explicit CChildFrame(CPertDoc& doc, QWidget* parent = nullptr);
   ~CChildFrame() override;
@@ -102,9 +112,11 @@ class CChildFrame : public QWidget {
 
   // Layout commands: the panes of the mode's splitters from the window's size.
   void OnViewLayout(int id);
+  CommandState OnUpdateViewLayout(int id) const;
   void ApplyLayout();
   void OnFileSaveAs();
   void OnShowPrintSplitLines();
+  CommandState OnUpdateShowPrintSplitLines(int id) const;
   // The Gantt table's layout switch (one line a row or three stacked lines) and the language of
   // the diagrams' texts.
   void OnBarTableOneLine();
@@ -112,10 +124,14 @@ class CChildFrame : public QWidget {
   void OnToggleDisplaySetting(int& setting, const char* action);
   void OnLanguage(int id);
   void OnDiagramForm(int id);
+  CommandState OnUpdateDiagramForm(int id) const;
   void OnDiagramFormCombo();
   void OnToggleTimeRuler();
+  CommandState OnUpdateToggleTimeRuler(int id) const;
   void OnToggleDrawMode();
+  CommandState OnUpdateToggleDrawMode(int id) const;
   void OnResourceCurveMode(int id);
+  CommandState OnUpdateResourceCurveMode(int id) const;
   void ShowBarOrEditToolbar(DiagramForm form);
   void SendToMainFrame(int id);
 

@@ -1,6 +1,6 @@
 #include "app/frame/HelpAddress.h"
 
-#include "app/AppConfig.h"
+#include "app/config/AppConfig.h"
 #include "base/TextConv.h"
 
 namespace help {

@@ -25,9 +25,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/AppConfig.h"
-#include "app/AppTexts.h"
-#include "app/Profile.h"
+#include "app/config/AppConfig.h"
+#include "app/config/AppTexts.h"
+#include "app/config/Profile.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
@@ -119,7 +119,7 @@ bool CMainFrame::Create() {
   m_mdi = new QMdiArea(this);
   m_mdi->setObjectName(QStringLiteral("DocumentArea"));
   setCentralWidget(m_mdi);
-  BuildStatusBar();
+  CreateStatusBar();
   BuildCommands();
   BuildMenuBar();
   BuildToolbars();
@@ -274,9 +274,23 @@ void CMainFrame::BuildToolbars() {
                           frame::MainToolbarButtons());
   m_mainBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
   addToolBar(Qt::TopToolBarArea, m_mainBar);
-  BuildHelpBar();
+  CreateHelpBar();
 
   addToolBarBreak(Qt::TopToolBarArea);
+  CreateNetToolbar();
+  CreateEditToolbar();
+  CreateBarToolbar();
+  for (QToolBar* side : {m_editBar, m_barChartBar}) {
+    side->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
+    side->setOrientation(Qt::Vertical);
+  }
+  DockSideToolbars();
+  m_editBar->hide();
+  m_barChartBar->hide();
+}
+
+// The network format toolbar with the diagram-form list at its place, docked at the top.
+void CMainFrame::CreateNetToolbar() {
   m_formatBar = MakeToolbar(apptext::kFormatToolbarTitle, QStringLiteral("FormatToolbar"), 16,
                             frame::FormatToolbarButtons());
   m_formCombo = new QComboBox(m_formatBar);
@@ -289,21 +303,21 @@ void CMainFrame::BuildToolbars() {
           [this] { m_commands->Execute(cmd::kDiagramFormCombo); });
   m_formatBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
   addToolBar(Qt::TopToolBarArea, m_formatBar);
-
-  m_editBar = MakeToolbar(apptext::kEditToolbarTitle, QStringLiteral("EditToolbar"), 24,
-                          frame::EditToolbarButtons());
-  m_barChartBar = MakeToolbar(apptext::kBarToolbarTitle, QStringLiteral("BarToolbar"), 24,
-                              frame::BarToolbarButtons());
-  for (QToolBar* side : {m_editBar, m_barChartBar}) {
-    side->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
-    side->setOrientation(Qt::Vertical);
-  }
-  DockSideToolbars();
-  m_editBar->hide();
-  m_barChartBar->hide();
 }
 
-void CMainFrame::BuildHelpBar() {
+// The edit toolbar of the tools and the bar-chart toolbar share a side of the frame
+// (BuildToolbars docks them there, hidden): one of them shows at a time.
+void CMainFrame::CreateEditToolbar() {
+  m_editBar = MakeToolbar(apptext::kEditToolbarTitle, QStringLiteral("EditToolbar"), 24,
+                          frame::EditToolbarButtons());
+}
+
+void CMainFrame::CreateBarToolbar() {
+  m_barChartBar = MakeToolbar(apptext::kBarToolbarTitle, QStringLiteral("BarToolbar"), 24,
+                              frame::BarToolbarButtons());
+}
+
+void CMainFrame::CreateHelpBar() {
   // The question box and the help buttons sit at the right end of the main toolbar.
   m_helpSpacer = new QWidget(m_mainBar);
   m_helpSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -344,15 +358,20 @@ void CMainFrame::BuildHelpBar() {
   RecalcHelpBarLayout();
 }
 
-void CMainFrame::RecalcHelpBarLayout() {
-  if (!m_question) return;
+// The sizes of the help bar's controls; the toolbar places them in a row at its right end.
+void CMainFrame::LayoutHelpBar() {
   m_question->setFixedSize(kQuestionWidth, kQuestionHeight);
   m_ask->setFixedSize(QSize(kAskWidth, kAskHeight).expandedTo(m_ask->sizeHint()));
   for (QToolButton* button : m_helpButtons) button->setFixedSize(kIconButton, kIconButton);
+}
+
+void CMainFrame::RecalcHelpBarLayout() {
+  if (!m_question) return;
+  LayoutHelpBar();
   m_mainBar->update();
 }
 
-void CMainFrame::BuildStatusBar() {
+void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
   for (const frame::StatusPane& pane : frame::StatusPanes()) {
@@ -386,16 +405,16 @@ void CMainFrame::BuildHandlers() {
     return [test](int) { return CommandState{true, test()}; };
   };
   m_handlers.On(
-      cmd::kNetToolbar, [this](int) { OnToggleBar(m_mainBar, "网络图工具条"); },
+      cmd::kNetToolbar, [this](int) { OnNetToolbar(); },
       checked([this] { return IsShownTo(m_mainBar); }));
   m_handlers.On(
-      cmd::kFormatBar, [this](int) { OnToggleBar(m_formatBar, "网图格式设置条"); },
+      cmd::kFormatBar, [this](int) { OnFormatBar(); },
       checked([this] { return IsShownTo(m_formatBar); }));
   m_handlers.On(
-      cmd::kNetEditBar, [this](int) { OnSwapEditAndBar("网络图编辑条"); },
+      cmd::kNetEditBar, [this](int) { OnNetEditBar(); },
       checked([this] { return IsShownTo(m_editBar); }));
   m_handlers.On(
-      cmd::kBarToolbar, [this](int) { OnSwapEditAndBar("横道图工具条"); },
+      cmd::kBarToolbar, [this](int) { OnBarToolbar(); },
       checked([this] { return IsShownTo(m_barChartBar); }));
   m_handlers.On(
       cmd::kEditBarSide, [this](int) { OnEditBarSide(); },
@@ -616,6 +635,12 @@ void CMainFrame::OnToggleBar(QToolBar* bar, const char* action) {
   usage::Log(action);
   bar->setVisible(!IsShownTo(bar));
 }
+
+// The main toolbar with the help bar at its end.
+void CMainFrame::OnNetToolbar() { OnToggleBar(m_mainBar, "网络图工具条"); }
+void CMainFrame::OnFormatBar() { OnToggleBar(m_formatBar, "网图格式设置条"); }
+void CMainFrame::OnNetEditBar() { OnSwapEditAndBar("网络图编辑条"); }
+void CMainFrame::OnBarToolbar() { OnSwapEditAndBar("横道图工具条"); }
 
 void CMainFrame::OnSwapEditAndBar(const char* action) {
   usage::Log(action);

@@ -128,8 +128,12 @@ class CMainFrame : public QMainWindow, public IStatusText {
   void BuildUnavailable();
   QToolBar* MakeToolbar(const char* title, const QString& objectName, int iconSize,
                         std::span<const frame::ToolButton> buttons);
-  void BuildHelpBar();
-  void BuildStatusBar();
+  void CreateNetToolbar();
+  void CreateEditToolbar();
+  void CreateBarToolbar();
+  void CreateHelpBar();
+  void LayoutHelpBar();
+  void CreateStatusBar();
   void BuildAccelerators();
   void BuildHandlers();
   // The file menu's list of recent files: a submenu filled from the profile as it opens; each
@@ -143,6 +147,12 @@ class CMainFrame : public QMainWindow, public IStatusText {
 
   void OnToggleBar(QToolBar* bar, const char* action);
   void OnSwapEditAndBar(const char* action);
+  // View > 网络图工具条, 网图格式设置条: shows or hides the bar. 网络图编辑条, 横道图工具条: the
+  // edit and bar-chart toolbars change places (one of them shows at a time).
+  void OnNetToolbar();
+  void OnFormatBar();
+  void OnNetEditBar();
+  void OnBarToolbar();
   void OnEditBarSide();
   // Shows the status tip of a disabled menu item under the pointer, or takes the last such tip
   // away again.

@@ -15,20 +15,20 @@
 #include <new>
 #include <type_traits>
 
+#include "grid/ctrl/SGCnrBtn.h"
+#include "grid/ctrl/SGEditors.h"
+#include "grid/ctrl/SGGrid.h"
+#include "grid/ctrl/SGHint.h"
+#include "grid/ctrl/SGScrollBars.h"
+#include "grid/ctrl/SGSideHdg.h"
+#include "grid/ctrl/SGTab.h"
+#include "grid/ctrl/SGTopHdg.h"
 #include "grid/data/SGDataSource.h"
 #include "grid/data/SGMem.h"
 #include "grid/print/SGPrintLayout.h"
 #include "grid/select/SGMultiSelect.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/theme/SGXPThemes.h"
-#include "grid/windows/SGCnrBtn.h"
-#include "grid/windows/SGEditors.h"
-#include "grid/windows/SGGrid.h"
-#include "grid/windows/SGHint.h"
-#include "grid/windows/SGScrollBars.h"
-#include "grid/windows/SGSideHdg.h"
-#include "grid/windows/SGTab.h"
-#include "grid/windows/SGTopHdg.h"
 
 namespace {
 
@@ -249,6 +249,8 @@ int CSGCtrl::DetachFromDialogItem() {
 }
 
 // --- sheets ---------------------------------------------------------------------------------
+
+QWidget* CSGCtrl::CellArea() const { return grid_.get(); }
 
 CSGGridInfo* CSGCtrl::GetSheetInfo(int sheet) const {
   return sheet >= 0 && sheet < int(sheets_.size()) ? sheets_[sheet].get() : nullptr;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "grid/cells/SGCell.h"
+#include "grid/cells/SGGridContext.h"
 #include "grid/cells/SGPtrList.h"
 #include "grid/types/SGArrowType.h"
 #include "grid/types/SGCellType.h"
@@ -44,6 +45,7 @@ class CSGHint;
 class CSGHScroll;
 class CSGMaskedEdit;
 class CSGMultiSelect;
+class CSGPrintBatch;
 class CSGPrintLayout;
 class CSGSideHdg;
 class CSGTab;
@@ -73,7 +75,7 @@ struct SGLogFont {
   bool operator==(const SGLogFont& other) const = default;
 };
 
-class CSGCtrl : public QWidget {
+class CSGCtrl : public QWidget, public CSGGridContext {
  public:
   static constexpr int kMaxSheets = 1024;
   static constexpr int kMaxDataSources = 63;
@@ -123,7 +125,7 @@ class CSGCtrl : public QWidget {
   int GetRedraw() const { return redraw_; }
   void UpdateComponents();
   // The settings record of the active sheet, which the component windows share.
-  CSGGridInfo* GetGridInfo() const { return sheet_; }
+  CSGGridInfo* GetGridInfo() const override { return sheet_; }
   // The settings record of any sheet; null when it does not exist.
   CSGGridInfo* GetSheetInfo(int sheet) const;
 
@@ -138,6 +140,8 @@ class CSGCtrl : public QWidget {
   int ReplaceMultiSelect(CSGMultiSelect* select);
 
   CSGGrid* GridWindow() const { return grid_.get(); }
+  QWidget* ControlWidget() override { return this; }
+  QWidget* CellArea() const override;
   CSGTopHdg* TopHeading() const { return top_hdg_.get(); }
   CSGSideHdg* SideHeading() const { return side_hdg_.get(); }
   CSGCnrBtn* CornerButton() const { return corner_.get(); }
@@ -147,7 +151,7 @@ class CSGCtrl : public QWidget {
   CSGHint* HintWindow() const { return hint_.get(); }
   CSGEdit* TextEditor() const { return edit_.get(); }
   CSGMaskedEdit* MaskedEditor() const { return masked_edit_.get(); }
-  CSGPrintLayout* PrintLayout() const { return print_layout_.get(); }
+  CSGPrintLayout* PrintLayout() const override { return print_layout_.get(); }
 
   // --- appearance and behaviour (each 0, or 1 when the value is refused) -------------------
   int EnableTextOverflow(int flag);
@@ -203,8 +207,8 @@ class CSGCtrl : public QWidget {
   const QPixmap* GetBitmap(int index) const;
   int AddCellType(CSGCellType* type);
   int RemoveCellType(int index);
-  CSGCellType* GetCellType(int index);
-  CSGCellType* GetCellType(int col, int row);
+  CSGCellType* GetCellType(int index) override;
+  CSGCellType* GetCellType(int col, int row) override;
   int GetCellTypeIndex(const CSGCellType* type) const;
   int AddDataSource(CSGDataSource* source);
   int RemoveDataSource(int index);
@@ -239,9 +243,9 @@ class CSGCtrl : public QWidget {
 
   // --- columns, rows, cells and joins ---------------------------------------------------
   int SetNumberCols(int count, int redraw = 1);
-  int GetNumberCols() const;
+  int GetNumberCols() const override;
   int SetNumberRows(int count, int redraw = 1);
-  int GetNumberRows() const;
+  int GetNumberRows() const override;
   int AppendCol();
   int AppendRow();
   int InsertCol(int col);
@@ -250,15 +254,15 @@ class CSGCtrl : public QWidget {
   int DeleteRow(int row);
   int DeleteCell(int col, int row);
   int MoveColPosition(int col, int target, int before);
-  int SetDataColumn(int col, int dataCol);
-  int GetDataColumn(int col) const;
+  int SetDataColumn(int col, int dataCol) override;
+  int GetDataColumn(int col) const override;
   int LockColumns(int count);
   int LockRows(int count);
   int SetColWidth(int col, int width);
-  int GetColWidth(int col) const;
+  int GetColWidth(int col) const override;
   int GetColWidth(int col, int* width) const;
   int SetRowHeight(int row, int height);
-  int GetRowHeight(int row) const;
+  int GetRowHeight(int row) const override;
   int GetRowHeight(int row, int* height) const;
   int SetDefColWidth(int width);
   int SetDefRowHeight(int height);
@@ -275,12 +279,12 @@ class CSGCtrl : public QWidget {
   int GetVScrollWidth() const;
   int SetHScrollHeight(int height);
   int GetHScrollHeight() const;
-  int GetCell(int col, int row, CSGCell* cell);
+  int GetCell(int col, int row, CSGCell* cell) override;
   int GetStoredCell(int col, int row, CSGCell* cell);
-  int SetCell(int col, int row, CSGCell* cell);
+  int SetCell(int col, int row, CSGCell* cell) override;
   int SetCellRange(int firstCol, int firstRow, int lastCol, int lastRow, CSGCell* cell);
   int CopyCell(int targetCol, int targetRow, int sourceCol, int sourceRow);
-  QString GetCellText(int col, int row);
+  QString GetCellText(int col, int row) override;
   int GetCellText(int col, int row, QString* text);
   int GetColDefault(int col, CSGCell* cell);
   int SetColDefault(int col, CSGCell* cell);
@@ -307,10 +311,10 @@ class CSGCtrl : public QWidget {
   int SetCellTypeEx(int col, int row, int style);
   int JoinCells(int firstCol, int firstRow, int lastCol, int lastRow);
   int UnJoinCells(int col, int row);
-  int GetJoinRange(int* col, int* row, int* lastCol, int* lastRow);
+  int GetJoinRange(int* col, int* row, int* lastCol, int* lastRow) override;
   int GetJoinStartCell(int* col, int* row);
   int GetJoinStartCell(int* col, int* row, CSGCell* cell);
-  int GetCellRect(int col, int row, QRect* rect);
+  int GetCellRect(int col, int row, QRect* rect) override;
   int GetCellRect(int* col, int* row, QRect* rect);
   int GetRangeRect(int firstCol, int firstRow, int lastCol, int lastRow, QRect* rect);
   int GetCellFromPoint(int x, int y, int* col, int* row);
@@ -330,8 +334,8 @@ class CSGCtrl : public QWidget {
   int MoveCurrentRow(int kind);
   int MoveCurrentColBy(int count);
   int MoveCurrentRowBy(int count);
-  int GetCurrentCol() const;
-  int GetCurrentRow() const;
+  int GetCurrentCol() const override;
+  int GetCurrentRow() const override;
   int ClearCurrentCell();
   int SetLeftCol(int col);
   int SetTopRow(int row);
@@ -362,11 +366,11 @@ class CSGCtrl : public QWidget {
   int FirstSelectedBlock(int* firstCol, int* firstRow, int* lastCol, int* lastRow);
   int NextSelectedBlock(int* firstCol, int* firstRow, int* lastCol, int* lastRow);
   int IsCellSelected(int col, int row, int* block);
-  int RedrawAll();
-  int RedrawCell(int col, int row);
+  int RedrawAll() override;
+  int RedrawCell(int col, int row) override;
   int RedrawCol(int col);
   int RedrawRow(int row);
-  int RedrawRange(int firstCol, int firstRow, int lastCol, int lastRow);
+  int RedrawRange(int firstCol, int firstRow, int lastCol, int lastRow) override;
   void SetGridRedrawFlag();
   void DrawThickFocusFrame(QPainter* dc, const QRect& rect);
   // The cell ranges the redraw operations handed to the cell area, oldest first (the last 64),
@@ -418,6 +422,8 @@ class CSGCtrl : public QWidget {
   // --- printing -------------------------------------------------------------------------
   int PrintInit(QPainter* dc, int firstCol, int firstRow, int lastCol, int lastRow);
   int PrintPage(QPainter* dc, int page);
+  void PrintCellRecord(QPainter* dc, CSGPrintBatch* batch, const QRect& rect, const QRect& area,
+                       int page_right, int col, int row, CSGCell* cell) override;
   int SetPrintOptions(int kind, int value);
   int GetPrintOptions(int kind, int* value) const;
   int SetPrintScale(int scale);
@@ -450,7 +456,8 @@ class CSGCtrl : public QWidget {
   virtual void OnLeftColChanged(int oldLeft, int newLeft);
   virtual void OnTopRowChanged(int oldTop, int newTop);
   virtual void OnViewScrolled(int section, int oldFirst, int newFirst);
-  virtual void OnSelectionChanged(int rightCol, int topRow, int leftCol, int bottomRow, int blocks);
+  void OnSelectionChanged(int rightCol, int topRow, int leftCol, int bottomRow,
+                          int blocks) override;
   virtual void OnCellLeftClick(int col, int row, int updn, const QRect& rect, const QPoint& point,
                                int processed);
   virtual void OnCellRightClick(int col, int row, int updn, const QRect& rect, const QPoint& point,
@@ -479,7 +486,7 @@ class CSGCtrl : public QWidget {
   virtual void OnGridChar(int* character, int processed);
   virtual void OnCellFetched(int col, int row, CSGCell* cell);
   virtual void OnCellStoring(int col, int row, CSGCell* cell);
-  virtual int OnCellTypeNotify(int typeId, int col, int row, int message, qintptr param);
+  int OnCellTypeNotify(int typeId, int col, int row, int message, qintptr param) override;
   virtual int CanStartEdit(int col, int row, QWidget** editor);
   virtual int OnEditKeystroke(int col, int row, QWidget* editor, int* character);
   virtual int OnEditFinished(int col, int row, QWidget* editor, const QString& text,
@@ -497,7 +504,7 @@ class CSGCtrl : public QWidget {
   virtual int OnGridDragEnter(const QMimeData* data);
   virtual int OnGridDragOver(const QMimeData* data, int col, int row);
   virtual int OnGridDrop(const QMimeData* data, int col, int row);
-  virtual int CompareCells(CSGCell* first, CSGCell* second, int flags);
+  int CompareCells(CSGCell* first, CSGCell* second, int flags) override;
   virtual void OnPrepareSectionDC(QPainter* dc, QPainter* offscreen, int section);
   virtual void OnAdjustComponentRects(QRect* cells, QRect* topHeading, QRect* sideHeading,
                                       QRect* corner, QRect* vscroll, QRect* hscroll, QRect* tabBar);

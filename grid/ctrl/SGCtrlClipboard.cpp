@@ -10,11 +10,11 @@
 #include <QScreen>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGDropTarget.h"
+#include "grid/ctrl/SGFindDialog.h"
+#include "grid/ctrl/SGGrid.h"
 #include "grid/data/SGDataSource.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGDropTarget.h"
-#include "grid/windows/SGFindDialog.h"
-#include "grid/windows/SGGrid.h"
 
 int CSGCtrl::Copy() { return CopySelection(0); }
 

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGEditors.h"
+#include "grid/ctrl/SGGrid.h"
+#include "grid/ctrl/SGSideHdg.h"
+#include "grid/ctrl/SGTopHdg.h"
 #include "grid/data/SGDataSource.h"
 #include "grid/data/SGMem.h"
 #include "grid/select/SGMultiSelect.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGCellType.h"
-#include "grid/windows/SGEditors.h"
-#include "grid/windows/SGGrid.h"
-#include "grid/windows/SGSideHdg.h"
-#include "grid/windows/SGTopHdg.h"
 
 namespace {
 

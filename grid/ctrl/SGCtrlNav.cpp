@@ -6,15 +6,15 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "grid/ctrl/SGCnrBtn.h"
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGGrid.h"
+#include "grid/ctrl/SGScrollBars.h"
+#include "grid/ctrl/SGSideHdg.h"
+#include "grid/ctrl/SGTopHdg.h"
 #include "grid/data/SGDataSource.h"
 #include "grid/select/SGMultiSelect.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGCnrBtn.h"
-#include "grid/windows/SGGrid.h"
-#include "grid/windows/SGScrollBars.h"
-#include "grid/windows/SGSideHdg.h"
-#include "grid/windows/SGTopHdg.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QMenu>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGTab.h"
 #include "grid/data/SGDataSource.h"
 #include "grid/data/SGMem.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGTab.h"
 
 namespace {
 

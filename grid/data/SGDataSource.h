@@ -8,7 +8,7 @@
 #include <QString>
 
 class CSGCell;
-class CSGCtrl;
+class CSGGridContext;
 class QWidget;
 
 class CSGDataSource {
@@ -138,10 +138,10 @@ class CSGDataSource {
 
   void SetID(int id) { id_ = id; }
   int GetID() const { return id_; }
-  void SetCtrl(CSGCtrl* ctrl) { ctrl_ = ctrl; }
-  CSGCtrl* GetCtrl() const { return ctrl_; }
+  void SetCtrl(CSGGridContext* ctrl) { ctrl_ = ctrl; }
+  CSGGridContext* GetCtrl() const { return ctrl_; }
 
  private:
-  CSGCtrl* ctrl_ = nullptr;
+  CSGGridContext* ctrl_ = nullptr;
   int id_ = -1;
 };

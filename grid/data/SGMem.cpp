@@ -5,8 +5,7 @@
 #include <iterator>
 
 #include "grid/cells/SGCell.h"
-#include "grid/ctrl/SGCtrl.h"
-#include "grid/sheet/SGGridInfo.h"
+#include "grid/cells/SGGridContext.h"
 
 CSGMem::CSGMem() = default;
 
@@ -103,19 +102,19 @@ int CSGMem::CursorCol() {
 }
 
 void CSGMem::RenumberDataColumns(int from, int by) {
-  CSGCtrl* ctrl = GetCtrl();
-  if (!ctrl || !ctrl->GetGridInfo()) return;
-  for (auto& col : ctrl->GetGridInfo()->cols)
-    if (col.data_col >= from) col.data_col += by;
+  CSGGridContext* ctrl = GetCtrl();
+  if (!ctrl) return;
+  for (int col = 0; col < ctrl->GetNumberCols(); ++col)
+    if (const int data_col = ctrl->GetDataColumn(col); data_col >= from)
+      ctrl->SetDataColumn(col, data_col + by);
 }
 
 int CSGMem::InsertCol(int col) {
   // The place of the data column among the control's columns.
   int position = col;
-  if (CSGCtrl* ctrl = GetCtrl(); ctrl && ctrl->GetGridInfo()) {
-    const auto& cols = ctrl->GetGridInfo()->cols;
-    for (int i = 0; i < int(cols.size()); ++i) {
-      if (cols[i].data_col == col) {
+  if (CSGGridContext* ctrl = GetCtrl()) {
+    for (int i = 0; i < ctrl->GetNumberCols(); ++i) {
+      if (ctrl->GetDataColumn(i) == col) {
         position = i;
         break;
       }
@@ -218,7 +217,7 @@ int CSGMem::SetCell(int col, int row, CSGCell* cell) {
     // A row usually fills up to the control's last column: room for it at once.
     if (size > int(stored.cells.capacity())) {
       int room = size;
-      if (CSGCtrl* ctrl = GetCtrl())
+      if (CSGGridContext* ctrl = GetCtrl())
         room = std::max(room, std::min(ctrl->GetNumberCols(), 256) - stored.first_col);
       stored.cells.reserve(std::max<size_t>(room, stored.cells.capacity() * 2));
     }
@@ -272,7 +271,7 @@ int CSGMem::FindNext(QString* text, int* col, int* row, int flags) {
   find_col_ = *col;
   find_row_ = *row;
   int last_row = GetNumRows() - 1, last_col = 0;
-  if (CSGCtrl* ctrl = GetCtrl()) {
+  if (CSGGridContext* ctrl = GetCtrl()) {
     last_row = ctrl->GetNumberRows() - 1;
     last_col = ctrl->GetNumberCols() - 1;
   } else {
@@ -329,7 +328,7 @@ int CSGMem::SortRange(int firstRow, int lastRow, const int* cols, int count, int
   const int from = std::max({firstRow, first_row_, 0});
   const int to = std::min<qint64>(lastRow, qint64(first_row_) + int(rows_.size()) - 1);
   if (from >= to) return from > to ? 1 : 0;
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   if (!ctrl) return 1;
   // The key cells of the rows gathered once, row by row, so the sort reads them close together;
   // a missing key is a fresh empty cell.

@@ -14,7 +14,7 @@
 #endif
 
 #include "grid/cells/SGCell.h"
-#include "grid/ctrl/SGCtrl.h"
+#include "grid/cells/SGGridContext.h"
 #include "grid/sheet/SGGridInfo.h"
 
 namespace {
@@ -354,20 +354,7 @@ void CSGPrintLayout::PrintCell(QPainter* dc, const QRect& rect, int col, int row
 
 void CSGPrintLayout::PrintCellRecord(QPainter* dc, const QRect& rect, int col, int row,
                                      CSGCell* cell) {
-  CSGCellType* type = cell->IsPropertySet(CSGCell::kCellType)
-                          ? ctrl_->GetCellType(int(cell->GetCellType()))
-                          : ctrl_->GetCellType(0);
-  if (!type) type = ctrl_->GetCellType(0);
   // Nothing of a cell reaches into the margins: an over-wide cell is cut at the page edge.
   const QRect area = rect.intersected(PrintableRect());
-  if (page_batch_ && type->PrintCellBatched(dc, page_batch_, rect, area, col, row, cell)) return;
-  // A text that may run on into the empty cells to its right is clipped by its type to the
-  // cells it takes.
-  QRect clip = area;
-  if (sheet_->text_overflow && cell->IsPropertySet(CSGCell::kText) && type->CanOverflow(cell))
-    clip.setRight(PrintableRect().right());
-  dc->save();
-  dc->setClipRect(clip, Qt::IntersectClip);
-  type->OnPrintCell(dc, rect, col, row, cell);
-  dc->restore();
+  ctrl_->PrintCellRecord(dc, page_batch_, rect, area, PrintableRect().right(), col, row, cell);
 }

@@ -14,7 +14,7 @@
 #include "grid/cells/SGCell.h"
 #include "grid/print/SGPrintBatch.h"
 
-class CSGCtrl;
+class CSGGridContext;
 class CSGGridInfo;
 class QPainter;
 
@@ -28,7 +28,7 @@ class CSGPrintLayout {
   };
 
   virtual ~CSGPrintLayout() = default;
-  void SetCtrl(CSGCtrl* ctrl) { ctrl_ = ctrl; }
+  void SetCtrl(CSGGridContext* ctrl) { ctrl_ = ctrl; }
   void SetSheet(CSGGridInfo* sheet) { sheet_ = sheet; }
   CSGGridInfo* Sheet() const { return sheet_; }
 
@@ -95,7 +95,7 @@ class CSGPrintLayout {
   };
   void PrintCellRecord(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell);
 
-  CSGCtrl* ctrl_ = nullptr;
+  CSGGridContext* ctrl_ = nullptr;
   CSGGridInfo* sheet_ = nullptr;
   std::vector<PageRange> pages_;  // in the order the pages were first stored
   int pages_across_ = 0, pages_down_ = 0;

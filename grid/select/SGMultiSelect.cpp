@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 
-#include "grid/ctrl/SGCtrl.h"
+#include "grid/cells/SGGridContext.h"
 
 namespace {
 

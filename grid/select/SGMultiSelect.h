@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-class CSGCtrl;
+class CSGGridContext;
 
 class CSGMultiSelect {
  public:
@@ -64,8 +64,8 @@ class CSGMultiSelect {
   // Hands the range covering all blocks to the cell area for repainting.
   virtual void AddSelectionToRedraw();
 
-  void SetCtrl(CSGCtrl* ctrl) { ctrl_ = ctrl; }
-  CSGCtrl* GetCtrl() const { return ctrl_; }
+  void SetCtrl(CSGGridContext* ctrl) { ctrl_ = ctrl; }
+  CSGGridContext* GetCtrl() const { return ctrl_; }
   const std::vector<Block>& Blocks() const { return blocks_; }
 
   // The keyboard modifiers that keyboard moves read: the application's, unless a source was set
@@ -81,7 +81,7 @@ class CSGMultiSelect {
   // Extends the block being built, or starts one when none is.
   void Extend(int col, int row);
 
-  CSGCtrl* ctrl_ = nullptr;
+  CSGGridContext* ctrl_ = nullptr;
   std::vector<Block> blocks_;
   int current_ = -1;  // index of the block being extended
   int building_ = 0;

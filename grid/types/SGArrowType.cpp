@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "grid/cells/SGCell.h"
-#include "grid/ctrl/SGCtrl.h"
+#include "grid/cells/SGGridContext.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGTypeDrawing.h"
 

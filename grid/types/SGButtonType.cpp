@@ -3,9 +3,8 @@
 #include <QPainter>
 
 #include "grid/cells/SGCell.h"
-#include "grid/ctrl/SGCtrl.h"
+#include "grid/cells/SGGridContext.h"
 #include "grid/theme/SGXPThemes.h"
-#include "grid/windows/SGGrid.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ void CSGButtonType::OnDraw(QPainter* dc, const QRect& rect, int col, int row, CS
   if (!theme_fixed_) theme_on_ = cell->UseThemes();
   const bool down = pressed_ && current;
   if (theme_on_ && SGXPThemes::UseThemes()) {
-    QWidget* window = GetCtrl() ? static_cast<QWidget*>(GetCtrl()->GridWindow()) : nullptr;
+    QWidget* window = GetCtrl() ? GetCtrl()->CellArea() : nullptr;
     const int state = down ? kThemePressed : SGXPThemes::StateFromFlags(selected, current);
     QRect content = rect;
     if (SGXPThemes::DrawEdge(window, dc, kThemePushButton, state, rect, 0x2000, 0x0F, &content)) {
@@ -73,7 +72,7 @@ int CSGButtonType::OnDoubleClick(int col, int row, const QRect& rect, const QPoi
 
 int CSGButtonType::OnChar(int, int, int* character) {
   if (!character || *character != 13) return 0;
-  if (CSGCtrl* ctrl = GetCtrl())
+  if (CSGGridContext* ctrl = GetCtrl())
     Notify(GetID(), ctrl->GetCurrentCol(), ctrl->GetCurrentRow(), kClicked, 0);
   return 1;
 }

@@ -12,12 +12,12 @@
 #include <cmath>
 
 #include "grid/cells/SGCell.h"
-#include "grid/ctrl/SGCtrl.h"
+#include "grid/cells/SGGridContext.h"
 #include "grid/theme/SGXPThemes.h"
 #include "grid/types/SGCalendarPopup.h"
+#include "grid/types/SGDropListType.h"
 #include "grid/types/SGKeyState.h"
 #include "grid/types/SGTypeDrawing.h"
-#include "grid/windows/SGGrid.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void CSGCTDateTimePicker::OnDraw(QPainter* dc, const QRect& rect, int col, int r
   const QRect button(rect.right() + 1 - button_width_, rect.top(), button_width_, rect.height());
   bool themed = false;
   if (theme_on_ && SGXPThemes::UseThemes()) {
-    QWidget* window = GetCtrl() ? static_cast<QWidget*>(GetCtrl()->GridWindow()) : nullptr;
+    QWidget* window = GetCtrl() ? GetCtrl()->CellArea() : nullptr;
     themed = SGXPThemes::DrawBackground(window, dc, kThemeDropButton,
                                         SGXPThemes::StateFromFlags(selected, current), button);
   }
@@ -76,7 +76,7 @@ void CSGCTDateTimePicker::OnDraw(QPainter* dc, const QRect& rect, int col, int r
 
 int CSGCTDateTimePicker::OnLeftClick(int col, int row, int updn, const QRect& rect,
                                      const QPoint& point) {
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   if (!ctrl) return 0;
   if (!updn) {
     if (!pressed_) return 0;
@@ -103,7 +103,7 @@ int CSGCTDateTimePicker::OnDoubleClick(int col, int row, const QRect& rect, cons
 }
 
 int CSGCTDateTimePicker::OnKeyDown(int col, int row, int* key) {
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   if (!key || !ctrl) return 0;
   const bool open = sgkeys::IsEnter(*key) ||
                     (*key == Qt::Key_Down && (sgkeys::Modifiers() & Qt::ControlModifier));
@@ -180,13 +180,13 @@ void CSGCTDateTimePicker::FitToScreen(QRect* rect) {
   QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen || !rect) return;
-  const QWidget* top = GetCtrl() ? GetCtrl()->window() : nullptr;
+  const QWidget* top = GetCtrl() ? GetCtrl()->ControlWidget()->window() : nullptr;
   const bool topmost = top && (top->windowFlags() & Qt::WindowStaysOnTopHint);
   FitRectToArea(topmost ? screen->geometry() : screen->availableGeometry(), rect);
 }
 
 int CSGCTDateTimePicker::ShowCalendar() {
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   if (!ctrl || popup_) return 1;
   const int col = ctrl->GetCurrentCol();
   const int row = ctrl->GetCurrentRow();
@@ -198,7 +198,7 @@ int CSGCTDateTimePicker::ShowCalendar() {
   QDate date;
   ParseDate(cell.GetText(), &date);
 
-  auto* popup = new CSGCalendarPopup(ctrl);
+  auto* popup = new CSGCalendarPopup(ctrl->ControlWidget());
   SGCalendarSettings settings = popup->CurrentSettings();
   settings.date = date;
   Notify(GetID(), col, row, kCalendarSetup, reinterpret_cast<qintptr>(&settings));
@@ -206,9 +206,10 @@ int CSGCTDateTimePicker::ShowCalendar() {
   SizeCalendar(popup, settings.months_across, settings.months_down, 0, 0);
 
   const QRect cell_rect = CellRect(col, row);
-  QWidget* window = static_cast<QWidget*>(ctrl->GridWindow());
+  QWidget* window = ctrl->CellArea();
   const QPoint corner(cell_rect.left(), cell_rect.bottom() + 2);
-  QRect place(window ? window->mapToGlobal(corner) : ctrl->mapToGlobal(corner), popup->size());
+  QRect place(window ? window->mapToGlobal(corner) : ctrl->ControlWidget()->mapToGlobal(corner),
+              popup->size());
   FitToScreen(&place);
   popup->move(place.topLeft());
   popup->on_done = [this](bool accepted, const QDate& chosen) { Finish(accepted, chosen); };
@@ -256,7 +257,7 @@ void CSGCTDateTimePicker::Finish(bool accepted, const QDate& date) {
     popup_->deleteLater();
     popup_ = nullptr;
   }
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   if (!ctrl) return;
   CSGCell cell;
   ctrl->GetCell(open_col_, open_row_, &cell);
@@ -270,12 +271,12 @@ void CSGCTDateTimePicker::Finish(bool accepted, const QDate& date) {
     ctrl->SetCell(open_col_, open_row_, &cell);
     ctrl->RedrawCell(open_col_, open_row_);
   }
-  if (QWidget* window = ctrl->GridWindow()) window->setFocus(Qt::OtherFocusReason);
+  if (QWidget* window = ctrl->CellArea()) window->setFocus(Qt::OtherFocusReason);
   ctrl->RedrawAll();
 }
 
 void CSGCTDateTimePicker::Redraw(int col, int row) {
-  if (CSGCtrl* ctrl = GetCtrl()) ctrl->RedrawCell(col, row);
+  if (CSGGridContext* ctrl = GetCtrl()) ctrl->RedrawCell(col, row);
 }
 
 QRect CSGCTDateTimePicker::CellRect(int col, int row) const {

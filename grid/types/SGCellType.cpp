@@ -13,12 +13,13 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTextLayout>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
 #include "grid/cells/SGCell.h"
-#include "grid/ctrl/SGCtrl.h"
+#include "grid/cells/SGGridContext.h"
 #include "grid/data/SGDataSource.h"
 #include "grid/data/SGMem.h"
 #include "grid/print/SGPrintBatch.h"
@@ -99,7 +100,7 @@ QFont CSGCellType::FontOf(CSGCell* cell, QPainter* dc) const {
   const CSGGridInfo& sheet = Sheet();
   if (sheet.default_font) return *sheet.default_font;
   if (dc) return dc->font();
-  return ctrl_ ? ctrl_->font() : QApplication::font();
+  return ctrl_ ? ctrl_->ControlWidget()->font() : QApplication::font();
 }
 
 CSGCellType::FontTexts& CSGCellType::TextsOf(const QFont& font) {
@@ -237,7 +238,8 @@ void CSGCellType::PaintBorder(QPainter* dc, const QRect& rect, QRect* inner, CSG
   const int style = cell ? cell->GetBorder() : 0;
   if (theme_on_ && SGXPThemes::UseThemes() && dc && cell) {
     QRect content;
-    if (SGXPThemes::DrawEdge(ctrl_, dc, cell->GetThemeKind(), 1, rect, style, 0xF, &content)) {
+    if (SGXPThemes::DrawEdge(ctrl_ ? ctrl_->ControlWidget() : nullptr, dc, cell->GetThemeKind(), 1,
+                             rect, style, 0xF, &content)) {
       if (inner) *inner = content;
       return;
     }
@@ -311,9 +313,11 @@ void CSGCellType::DrawBackground(QPainter* dc, const QRect& rect, const QColor& 
     // cut to itself, so that the part looks continuous.
     QRect part = rect;
     if (overflow_offset_ < 0) part.setLeft(rect.left() + overflow_offset_);
-    if (SGXPThemes::DrawBackground(ctrl_, dc, kind, state, part, &rect)) {
+    if (SGXPThemes::DrawBackground(ctrl_ ? ctrl_->ControlWidget() : nullptr, dc, kind, state, part,
+                                   &rect)) {
       if (kind == 32 || kind == 64 || kind == 128)
-        SGXPThemes::DrawEdge(ctrl_, dc, kind, state, rect, kRaised, 0x2 | 0x4);
+        SGXPThemes::DrawEdge(ctrl_ ? ctrl_->ControlWidget() : nullptr, dc, kind, state, rect,
+                             kRaised, 0x2 | 0x4);
       return;
     }
   }
@@ -483,7 +487,10 @@ int CSGCellType::DrawThemedText(QPainter* dc, int x, int y, const QRect& rect, c
   QRect place = rect;
   place.moveTo(x, y);
   place = place.intersected(rect);
-  return SGXPThemes::DrawText(ctrl_, dc, kind, state, text.left(length), format, place) ? 1 : 0;
+  return SGXPThemes::DrawText(ctrl_ ? ctrl_->ControlWidget() : nullptr, dc, kind, state,
+                              text.left(length), format, place)
+             ? 1
+             : 0;
 }
 
 // --- measuring ---------------------------------------------------------------------------------
@@ -608,7 +615,7 @@ CSGCellType::PrintFont CSGCellType::BeginPrintCell(QPainter* dc, const QRect& re
   if (scaled.pixelSize() > 0) {
     scaled.setPixelSize(std::max(1, int(std::lround(scaled.pixelSize() * print_scale_))));
   } else {
-    const int screenDpi = ctrl_ ? ctrl_->logicalDpiY() : 96;
+    const int screenDpi = ctrl_ ? ctrl_->ControlWidget()->logicalDpiY() : 96;
     const int deviceDpi = dc->device() ? dc->device()->logicalDpiY() : screenDpi;
     const double toDevice = deviceDpi > 0 ? double(screenDpi) / deviceDpi : 1.0;
     scaled.setPointSizeF(std::max(1.0, scaled.pointSizeF() * print_scale_) * toDevice);

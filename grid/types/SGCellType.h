@@ -21,7 +21,7 @@
 #include "grid/cells/SGCell.h"
 
 class CSGCell;
-class CSGCtrl;
+class CSGGridContext;
 class CSGGridInfo;
 class CSGPrintBatch;
 class QPainter;
@@ -83,8 +83,8 @@ class CSGCellType {
 
   void SetID(int id) { id_ = id; }
   int GetID() const { return id_; }
-  void SetCtrl(CSGCtrl* ctrl) { ctrl_ = ctrl; }
-  CSGCtrl* GetCtrl() const { return ctrl_; }
+  void SetCtrl(CSGGridContext* ctrl) { ctrl_ = ctrl; }
+  CSGGridContext* GetCtrl() const { return ctrl_; }
   int IsEditable() const { return editable_; }
   int SetEditable(int flag);
   int SetDrawLabel(int value);
@@ -177,7 +177,7 @@ class CSGCellType {
   double print_scale_ = 1.0;
 
  private:
-  CSGCtrl* ctrl_ = nullptr;
+  CSGGridContext* ctrl_ = nullptr;
   int id_ = -1;
   // Set while OnPrintCell draws, so that a print on any device takes the printing path.
   bool printing_ = false;

@@ -10,11 +10,10 @@
 #include <cmath>
 
 #include "grid/cells/SGCell.h"
-#include "grid/ctrl/SGCtrl.h"
+#include "grid/cells/SGGridContext.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/theme/SGXPThemes.h"
 #include "grid/types/SGTypeDrawing.h"
-#include "grid/windows/SGGrid.h"
 
 namespace {
 
@@ -135,7 +134,7 @@ void CSGCheckBoxType::OnDraw(QPainter* dc, const QRect& rect, int col, int row, 
                      : state > 1      ? kThemeCheckMixed
                      : state > 0      ? kThemeCheckOn
                                       : kThemeCheckOff;
-    QWidget* window = GetCtrl() ? static_cast<QWidget*>(GetCtrl()->GridWindow()) : nullptr;
+    QWidget* window = GetCtrl() ? GetCtrl()->CellArea() : nullptr;
     const int disabled = (style & kDisabled) || state > 1 ? 8 : 0;
     themed = SGXPThemes::DrawBackground(
         window, dc, part, SGXPThemes::StateFromFlags(selected, current) | disabled, box);
@@ -241,7 +240,7 @@ void CSGCheckBoxType::Toggle(int col, int row, CSGCell* cell) {
   const int states = (cell->GetCellTypeEx() & kThreeState) ? 3 : 2;
   const int next = (StateOf(cell) + 1) % states;
   cell->SetNumber(next);
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   ctrl->SetCell(col, row, cell);
   Notify(GetID(), col, row, kStateMessage, next);
   ctrl->RedrawCell(col, row);
@@ -249,7 +248,7 @@ void CSGCheckBoxType::Toggle(int col, int row, CSGCell* cell) {
 
 int CSGCheckBoxType::OnLeftClick(int col, int row, int updn, const QRect& rect,
                                  const QPoint& point) {
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   if (!updn || !ctrl) return 0;
   CSGCell cell;
   ctrl->GetCell(col, row, &cell);
@@ -265,7 +264,7 @@ int CSGCheckBoxType::OnDoubleClick(int col, int row, const QRect& rect, const QP
 
 int CSGCheckBoxType::OnChar(int col, int row, int* character) {
   if (!character || *character != ' ') return 0;
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   if (!ctrl) return 1;
   CSGCell cell;
   ctrl->GetCell(col, row, &cell);

@@ -8,13 +8,12 @@
 #include <cmath>
 
 #include "grid/cells/SGCell.h"
-#include "grid/ctrl/SGCtrl.h"
+#include "grid/cells/SGGridContext.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/theme/SGXPThemes.h"
 #include "grid/types/SGKeyState.h"
 #include "grid/types/SGLstBox.h"
 #include "grid/types/SGTypeDrawing.h"
-#include "grid/windows/SGGrid.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ void CSGDropListType::OnDraw(QPainter* dc, const QRect& rect, int col, int row, 
   QRect inner = rect;
   bool themed = false;
   if (theme_on_ && SGXPThemes::UseThemes()) {
-    QWidget* window = GetCtrl() ? static_cast<QWidget*>(GetCtrl()->GridWindow()) : nullptr;
+    QWidget* window = GetCtrl() ? GetCtrl()->CellArea() : nullptr;
     themed = SGXPThemes::DrawBackground(window, dc, kThemeDropButton,
                                         SGXPThemes::StateFromFlags(selected, current), button);
   }
@@ -90,7 +89,7 @@ void CSGDropListType::OnDraw(QPainter* dc, const QRect& rect, int col, int row, 
 
 int CSGDropListType::OnLeftClick(int col, int row, int updn, const QRect& rect,
                                  const QPoint& point) {
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   if (ctrl && ctrl->GetGridInfo()->multi_select_mode &&
       (sgkeys::Modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
     return 1;
@@ -181,7 +180,7 @@ int CSGDropListType::GetEditArea(QRect* rect) {
 
 int CSGDropListType::ShowDropList() {
   if (list_) return 1;
-  CSGCtrl* ctrl = GetCtrl();
+  CSGGridContext* ctrl = GetCtrl();
   if (!ctrl) return 1;
   CSGCell cell;
   ctrl->GetCell(open_col_, open_row_, &cell);
@@ -206,7 +205,7 @@ int CSGDropListType::ShowDropList() {
   else if (ctrl->GetGridInfo()->default_font)
     font = *ctrl->GetGridInfo()->default_font;
 
-  QWidget* window = static_cast<QWidget*>(ctrl->GridWindow());
+  QWidget* window = ctrl->CellArea();
   if (!window) return 1;
   auto* list = new CSGLstBox(ctrl, this, window);
   list->setFont(font);
@@ -272,14 +271,13 @@ void CSGDropListType::ListClosed(bool choiceMade, bool byClick) {
   } else {
     open_col_ = open_row_ = -1;
   }
-  if (CSGCtrl* ctrl = GetCtrl(); ctrl && ctrl->GridWindow())
-    static_cast<QWidget*>(ctrl->GridWindow())->update();
+  if (CSGGridContext* ctrl = GetCtrl(); ctrl && ctrl->CellArea()) ctrl->CellArea()->update();
 }
 
 void CSGDropListType::CloseList() { ListClosed(false, false); }
 
 void CSGDropListType::Redraw(int col, int row) {
-  if (CSGCtrl* ctrl = GetCtrl()) ctrl->RedrawCell(col, row);
+  if (CSGGridContext* ctrl = GetCtrl()) ctrl->RedrawCell(col, row);
 }
 
 QRect CSGDropListType::CellRect(int col, int row) const {

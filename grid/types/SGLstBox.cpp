@@ -4,12 +4,11 @@
 #include <QKeyEvent>
 
 #include "grid/cells/SGCell.h"
-#include "grid/ctrl/SGCtrl.h"
+#include "grid/cells/SGGridContext.h"
 #include "grid/types/SGDropListType.h"
 #include "grid/types/SGKeyState.h"
-#include "grid/windows/SGGrid.h"
 
-CSGLstBox::CSGLstBox(CSGCtrl* ctrl, CSGDropListType* type, QWidget* parent)
+CSGLstBox::CSGLstBox(CSGGridContext* ctrl, CSGDropListType* type, QWidget* parent)
     : QListWidget(parent), ctrl_(ctrl), type_(type) {
   setObjectName(QStringLiteral("SGLstBox"));
   setUniformItemSizes(true);
@@ -40,7 +39,7 @@ void CSGLstBox::SelectItem() {
   }
   active_ = 0;
   type_->ListClosed(true, false);
-  if (QWidget* window = ctrl_->GridWindow()) window->setFocus(Qt::OtherFocusReason);
+  if (QWidget* window = ctrl_->CellArea()) window->setFocus(Qt::OtherFocusReason);
 }
 
 void CSGLstBox::keyPressEvent(QKeyEvent* event) {

@@ -5,12 +5,12 @@
 
 #include <QListWidget>
 
-class CSGCtrl;
+class CSGGridContext;
 class CSGDropListType;
 
 class CSGLstBox : public QListWidget {
  public:
-  CSGLstBox(CSGCtrl* ctrl, CSGDropListType* type, QWidget* parent);
+  CSGLstBox(CSGGridContext* ctrl, CSGDropListType* type, QWidget* parent);
 
   // Chooses the current item for the open cell: 102 with its index, 101 with its text and, when
   // the application accepts, the text stored in the cell and 103. Then the list closes.
@@ -26,7 +26,7 @@ class CSGLstBox : public QListWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  CSGCtrl* ctrl_;
+  CSGGridContext* ctrl_;
   CSGDropListType* type_;
   int active_ = 0;
   int choice_made_ = 0;

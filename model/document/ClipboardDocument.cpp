@@ -4,12 +4,15 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/Folders.h"
+#include "base/JsonParse.h"
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
@@ -18,13 +21,42 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertUndo.h"
 #include "model/settings/PertProjectInfo.h"
+#include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
 
 namespace clipboard {
 
+State& State::operator=(State&& other) {
+  if (writing.valid()) writing.wait();
+  document = std::move(other.document);
+  mode = other.mode;
+  has_content = other.has_content;
+  launch = std::move(other.launch);
+  writing = std::move(other.writing);
+  return *this;
+}
+
 State& Current() {
   static State state;
   return state;
+}
+
+bool Settle() {
+  State& clip = Current();
+  if (!clip.writing.valid()) return true;
+  if (clip.writing.get()) return true;
+  clip.document.reset();
+  clip.has_content = false;
+  clip.mode = Mode::kSubnetworkFile;
+  return false;
+}
+
+bool Offered() {
+  State& clip = Current();
+  if (clip.writing.valid() &&
+      clip.writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    Settle();
+  return clip.has_content;
 }
 
 QString FilePath(bool flowSectionTool) {
@@ -33,11 +65,25 @@ QString FilePath(bool flowSectionTool) {
   return folder + QString::fromLatin1(flowSectionTool ? "Liushui.tmp" : "Clipbd.ndx");
 }
 
-void Reset() { Current().document.reset(); }
+void Reset() {
+  Settle();
+  Current().document.reset();
+}
 
 namespace {
 
-// A new clipboard document that carries the project texts of `source`.
+// Writes `doc` packed to `path`; a clipboard file is made readable by its user alone, like the
+// data folder it lies in. The native format is never written under a legacy name.
+bool WriteFile(CPertDoc& doc, const QString& path, bool userOnly) {
+  if (documentfile::IsLegacyName(path)) return false;
+  // The text is packed while it is written, as a save of the plan packs it.
+  if (!doc.SaveWrittenArchive(path)) return false;
+  if (userOnly) ::chmod(QFile::encodeName(path).constData(), 0600);
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source) {
   auto made = std::make_unique<CPertDoc>();
   made->project_info->logic_cname = source.project_info->logic_cname;
@@ -48,6 +94,8 @@ std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source) {
   }
   return made;
 }
+
+namespace {
 
 // The works to copy: every selected work of `source`, and every member of a selected group, in
 // the order they are met, each once. The plan's works are looked up once, so that a selection of
@@ -125,6 +173,27 @@ bool HoldsWorks(const CPertDoc& doc) {
   return false;
 }
 
+namespace {
+
+// Reads the text of the copies into `into` and prepares them as the clipboard keeps them:
+// without progress and without a baseline of their own, laid out as a paste takes them. A
+// clipboard without works is never offered. Shows no message, as it may run away from the
+// window's thread: the text is the program's own, and a failure only stops the copy.
+bool TakeCopies(CPertDoc& into, QByteArray text) {
+  JsonParsedText parsed;
+  if (!parsed.ParseInPlace(std::move(text))) return false;
+  try {
+    if (!into.ReadJson(parsed.Root())) return false;
+  } catch (...) {
+    return false;
+  }
+  for (size_t i = 1; i < into.tasks.size(); ++i)
+    if (CPertJob* work = into.tasks[i]) work->ForgetProgress();
+  return into.PrepareClipboardWorks() && HoldsWorks(into);
+}
+
+}  // namespace
+
 std::unique_ptr<CPertDoc> MakeCopies(const CPertDoc& source,
                                      const std::vector<CPertWork*>& selected) {
   std::unique_ptr<CPertDoc> copy = NewDocumentLike(source);
@@ -141,6 +210,7 @@ std::unique_ptr<CPertDoc> MakeCopies(const CPertDoc& source,
 
 bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool) {
   State& clip = Current();
+  Settle();
   // Whatever this copy brings, the earlier content is gone: a failed copy offers nothing.
   clip.has_content = false;
   clip.mode = Mode::kClipboardFile;
@@ -154,22 +224,34 @@ bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool f
   };
   std::unique_ptr<CPertDoc> copy = MakeCopies(source, selected);
   if (!HoldsWorks(*copy)) return fail();
+  const QString path = FilePath(flowSectionTool);
+  if (path.isEmpty()) return fail();
 
   // The copies reach the clipboard through their text, as a paste reads them from the file: what
   // the file does not keep is gone and the plan is set up as an open sets it up. The text stays
-  // in memory; the file is written once, when the clipboard is prepared.
-  const QByteArray text = copy->WriteJson();
+  // in memory; the file is written once, when the clipboard is prepared. The text is made here,
+  // where the copies share their resource counters with the plan on screen.
+  QByteArray text = copy->WriteJson();
   if (text.isEmpty()) return fail();
   clip.document = NewDocumentLike(*copy);
   copy.reset();
-  CPertDoc& loaded = *clip.document;
-  if (!loaded.ReadNativeText(text)) return fail();
-  // Copied works start without progress and without a baseline of their own.
-  for (size_t i = 1; i < loaded.tasks.size(); ++i)
-    if (CPertJob* work = loaded.tasks[i]) work->ForgetProgress();
-  // A clipboard without works is never offered.
-  if (!clip.document->PrepareClipboardWorks() || !HoldsWorks(*clip.document)) return fail();
-  if (!source.SaveClipboardDocument(flowSectionTool)) return fail();
+  // Reading, preparing and writing touch nothing but the clipboard document, which nothing
+  // touches until they are over (Settle). A file that cannot be replaced is told about on this
+  // thread, where a message can be shown.
+  // The text is handed over whole, so that it is parsed in place without a copy.
+  const auto take = [&doc = *clip.document, text = std::make_shared<QByteArray>(std::move(text)),
+                     path] {
+    return TakeCopies(doc, std::exchange(*text, QByteArray())) && WriteFile(doc, path, true);
+  };
+  if (clip.launch && !documentfile::IsReadOnlyFile(path)) {
+    clip.writing = clip.launch([take] {
+      const bool taken = take();
+      C7zDocArchive::ReleaseForThread();
+      return taken;
+    });
+  } else if (!take()) {
+    return fail();
+  }
   clip.has_content = true;
   clip.mode = Mode::kSubnetworkFile;
   // The preparation laid the clipboard out, which showed its figures in the status bar.
@@ -181,51 +263,8 @@ bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool f
 
 using clipboard::Mode;
 
-bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
-  clipboard::State& clip = clipboard::Current();
-  // The former clipboard document lives until the load is over: it may be the one this runs on.
-  const std::unique_ptr<CPertDoc> previous = std::move(clip.document);
-  QString path;
-  if (clip.mode == Mode::kClipboardFile) {
-    path = clipboard::FilePath(flowSectionTool);
-    if (path.isEmpty()) return false;
-    // The clipboard is read into a new document: nothing of what it held before stays.
-    clip.document = clipboard::NewDocumentLike(previous ? *previous : *this);
-  } else {
-    path = ShellServices::Prompt().AskFileName(true, QString::fromUtf8(kSubnetLoadTitle),
-                                               QString::fromUtf8(kSubnetLoadFilter),
-                                               QStringLiteral("*.ndx"), QString());
-    if (path.isEmpty()) return false;
-    clip.document = clipboard::NewDocumentLike(*this);
-  }
-  CPertDoc& target = *clip.document;
-
-  // The road is chosen by the file's extension alone: a data folder whose name holds ".pet"
-  // still holds a native clipboard file.
-  if (documentfile::IsLegacyName(path)) {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly) || !target.OpenLegacyDocument(path)) {
-      clip.document = clipboard::NewDocumentLike(*this);
-      AfxMessageBox(QString::fromUtf8(kDocumentOpenFailedText).arg(path));
-      return false;
-    }
-  } else {
-    if (!target.OpenNativeDocument(path)) return false;
-    // Copied works start without progress and without a baseline of their own.
-    for (size_t i = 1; i < target.tasks.size(); ++i)
-      if (CPertJob* work = target.tasks[i]) work->ForgetProgress();
-  }
-  // A subnetwork file becomes the clipboard's content and is written to the clipboard file; the
-  // clipboard file itself already holds what was read from it.
-  const bool fromClipboardFile = clip.mode == Mode::kClipboardFile;
-  clip.mode = Mode::kClipboardFile;
-  const bool saved = fromClipboardFile || target.SaveClipboardDocument(flowSectionTool);
-  // Reading the clipboard wrote its figures into the status bar: the plan on screen is this one.
-  if (&target != this) ShowStatusCounts();
-  return saved;
-}
-
 bool CPertDoc::SaveClipboardDocument(bool flowSectionTool) {
+  clipboard::Settle();
   clipboard::State& clip = clipboard::Current();
   QString path;
   if (clip.mode == Mode::kClipboardFile) {
@@ -238,12 +277,6 @@ bool CPertDoc::SaveClipboardDocument(bool flowSectionTool) {
   if (path.isEmpty()) return false;
   // The clipboard document is created when it is needed.
   if (!clip.document) clip.document = clipboard::NewDocumentLike(*this);
-  CPertDoc& target = *clip.document;
-  // The native format is never written under a legacy name; a failed write stops the copy.
-  if (documentfile::IsLegacyName(path)) return false;
-  // The text is packed while it is written, as a save of the plan packs it.
-  if (!target.SaveWrittenArchive(path)) return false;
-  // The clipboard file in the data folder is the user's alone, like the folder itself.
-  if (clip.mode == Mode::kClipboardFile) ::chmod(QFile::encodeName(path).constData(), 0600);
-  return true;
+  // A failed write stops the copy.
+  return clipboard::WriteFile(*clip.document, path, clip.mode == Mode::kClipboardFile);
 }

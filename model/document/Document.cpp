@@ -20,11 +20,6 @@ bool CDocument::OnNewDocument() {
   return true;
 }
 
-bool CDocument::OnOpenDocument(const QString&) {
-  // The plan document replaces this with its own file roads.
-  return false;
-}
-
 bool CDocument::OnSaveDocument(const QString&) { return false; }
 
 void CDocument::OnCloseDocument() {
@@ -50,13 +45,6 @@ void CDocument::SetTitle(const QString& title) {
 }
 
 void CDocument::OnDocumentEvent(DocumentEvent) {}
-
-bool CDocument::OpenDocumentFile(const QString& path) {
-  if (!OnOpenDocument(path)) return false;
-  SetPathName(path);
-  OnDocumentEvent(onAfterOpenDocument);
-  return true;
-}
 
 bool CDocument::DoSave(const QString& path, bool replace) {
   QString target = path;

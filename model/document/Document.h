@@ -26,7 +26,6 @@ class CDocument : public QObject {
 
   // Framework overrides.
   virtual bool OnNewDocument();
-  virtual bool OnOpenDocument(const QString& path);
   virtual bool OnSaveDocument(const QString& path);
   virtual void OnCloseDocument();
   virtual void DeleteContents();
@@ -34,9 +33,8 @@ class CDocument : public QObject {
   virtual void SetTitle(const QString& title);
   virtual void OnDocumentEvent(DocumentEvent event);
 
-  // The sequences the document manager runs.
-  // Open: OnOpenDocument, then the path becomes the document's, then the after-open event.
-  bool OpenDocumentFile(const QString& path);
+  // The sequences the document manager runs (an open is the formats' road,
+  // model/formats/FormatTable.h).
   // Save as: an empty path, or one the document may not be written under, asks the user for a
   // name (fails at once while the main window is hidden); on success the path becomes the
   // document's.

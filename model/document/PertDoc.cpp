@@ -24,7 +24,6 @@
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
 #include "model/elements/PertTitle.h"
-#include "model/io/ImportFilter.h"
 #include "model/io/StdDatabase.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
@@ -228,38 +227,28 @@ bool CPertDoc::OnNewDocument() {
   return pert_title != nullptr;
 }
 
-bool CPertDoc::OnOpenDocument(const QString& path) {
-  if (!QFileInfo::exists(path)) {
-    AfxMessageBox(QString::fromUtf8(kFileMissingText), win::MB_OK);
-    return false;
-  }
-  // A file of another format goes to its import filter, every other file is a native document.
-  const io::ImportFilter* filter = io::FindImportFilter(path);
-  LogUsageEvent(QByteArray(filter ? filter->usage_event : "打开ndx文件"), QByteArray());
-  const bool opened = filter ? OpenLegacyDocument(path) : OpenNativeDocument(path);
-  if (!opened) return false;
+void CPertDoc::AfterFileRead(const QString& path, bool converted) {
   // The reader rebuilds the network through the editing services, which mark the document as
   // changed; a plan just read from its file has nothing to save.
   SetModifiedFlag(false);
+  if (converted) return;
   // An autosave copy: the one written now names the plan's file; one written before copies
   // did is known by its name in the data folder.
   const QFileInfo file(path);
   const QString dataFolder = GetAppDataFolderSilent();
-  if (!filter && (read_autosave_text_ ||
-                  (file.fileName().endsWith(QStringLiteral(".temp")) && !dataFolder.isEmpty() &&
-                   QDir(file.absolutePath()) == QDir(dataFolder))))
+  if (read_autosave_text_ ||
+      (file.fileName().endsWith(QStringLiteral(".temp")) && !dataFolder.isEmpty() &&
+       QDir(file.absolutePath()) == QDir(dataFolder)))
     opened_copy_ = file.absoluteFilePath();
   // A plan whose own file cannot be written is opened for reading only, as one opened with
-  // the read password is, so that no edit is made that Save cannot keep. A converted plan is
-  // saved as a new file at once and never written back.
-  if (!filter && !read_only && !documentfile::CanSaveOver(path)) {
+  // the read password is, so that no edit is made that Save cannot keep.
+  if (!read_only && !documentfile::CanSaveOver(path)) {
     read_only = kReadOnlyFile;
     if (ShellServices::Prompt().IsMainWindowVisible())
       AfxMessageBox(QString::fromUtf8(kReadOnlyOpenedText) + QLatin1Char('\n') +
                         QString::fromUtf8(kReadOnlyFileText),
                     win::MB_OK | win::MB_ICONINFORMATION);
   }
-  return true;
 }
 
 bool CPertDoc::OnSaveDocument(const QString& path) {
@@ -278,11 +267,7 @@ bool CPertDoc::OnSaveDocument(const QString& path) {
   return saved;
 }
 
-void CPertDoc::OnDocumentEvent(DocumentEvent event) {
-  if (event != onAfterOpenDocument) return;
-  if (UpperExtension(GetPathName()) != QStringLiteral(".PET")) return;
-
-  // A legacy plan is saved at once as a native copy in the temporary-file folder.
+void CPertDoc::SaveConvertedCopy() {
   QString name = QFileInfo(GetPathName()).fileName();
   const qsizetype cut = name.indexOf(QStringLiteral(".pet"));
   if (cut >= 0) name.truncate(cut);
@@ -328,6 +313,12 @@ void CPertDoc::SetModifiedAndUpdate() {
   UpdateAllViews(nullptr, 0);
 }
 
+void CPertDoc::UpdateViews(const CPertWork& work) {
+  // An element of another plan is none of these views' business.
+  if (work.doc != this) return;
+  UpdateAllViews(nullptr, kWorkChangedHint);
+}
+
 IDocView* CPertDoc::GetPertView() const { return m_views.empty() ? nullptr : m_views.front(); }
 
 IDocView* CPertDoc::GetFitView() const {
@@ -355,10 +346,4 @@ void CPertDoc::InitAfterLoad() {
   MoveUserResourceKindsToCurves();
   ShowStatusCounts();
   CheckCloudBinding();
-}
-
-// The road of the formats the import filters read: the filter that takes the path reads it.
-bool CPertDoc::OpenLegacyDocument(const QString& path) {
-  const io::ImportFilter* filter = io::FindImportFilter(path);
-  return filter && filter->open(*this, path);
 }

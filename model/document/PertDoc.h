@@ -28,6 +28,7 @@
 
 class CAnnotation;
 class CDC;
+class QFont;
 class CPertChart;
 class CPertContact;
 class CPertDot;
@@ -65,10 +66,6 @@ struct GanttStateDelete {
 };
 }  // namespace gantt
 
-namespace legacy {
-class CFrameworkArchive;
-}
-
 class CPertDoc : public CDocument, public CPlanContext {
   Q_OBJECT
 
@@ -82,10 +79,8 @@ class CPertDoc : public CDocument, public CPlanContext {
   void SetTitle(const QString& title) override;
   void DeleteContents() override;
   bool OnNewDocument() override;
-  bool OnOpenDocument(const QString& path) override;
   bool OnSaveDocument(const QString& path) override;
   void OnCloseDocument() override;
-  void OnDocumentEvent(DocumentEvent event) override;
   bool SaveModified() override;
   // The native format is never written under a legacy (.pet) name, so a converted legacy plan
   // cannot overwrite its original; nor is a file the safe save cannot replace (a read-only
@@ -99,19 +94,39 @@ class CPertDoc : public CDocument, public CPlanContext {
   // copy (such a text, or a ".temp" file of the data folder written before copies named their
   // file) is never saved into the copy: its first save asks for a name, starting at that file,
   // so that the work goes back where the planner keeps the plan.
-  // The text of an autosave copy: the plan's text and its own file.
-  QByteArray WriteAutosaveJson();
+  // The text of an autosave copy, taken on the program's own thread for the worker that writes
+  // it: the plan's whole text and its own file.
+  QByteArray TakeJsonSnapshot();
   // The planner's own file of the plan: its path, or while the plan is still the copy it was
   // opened from, the file the copy was made for (empty when it had none).
   QString PlanFilePath() const;
   // The copy the plan was opened from (absolute), empty when it was opened from its own file.
   const QString& OpenedCopy() const { return opened_copy_; }
 
+  // After a plan was read from `path` by its format (model/formats/FormatTable.h): it has
+  // nothing to save; a native plan read from an autosave copy is known as one, and one whose
+  // file cannot be written is opened for reading only. `converted`: the plan came from another
+  // format and is saved as a native copy at once, so neither applies.
+  void AfterFileRead(const QString& path, bool converted);
+  // A converted plan is saved at once as a native copy in the temporary-file folder, under the
+  // name of the file it came from and a number when that name is taken there.
+  void SaveConvertedCopy();
+
   // Document services.
   CPertJob* GetWork(int index) const;
   int FindWorkIndex(const CPertWork* work) const;
   int UpdateMaxWorkId();
   void SetModifiedAndUpdate();
+  // Asks every view to redraw for a change of one element (hint 1), leaving the modified mark
+  // alone; inside an edit door the redraw waits for the door's one redraw like any other.
+  // Sets the context's text colour and selects the configured font numbered `index` (0-9, as
+  // CPertProp::ConfiguredFont numbers them), handing the font it replaced to `previous` where
+  // given; false, with no font selected, for a number outside the ten. The font number is the
+  // caller's argument, not a setting shared by the program, so that passes drawn side by side
+  // on several threads each choose their own.
+  bool SelectConfiguredFont(CDC* dc, int index, COLORREF color, QFont* previous = nullptr) const;
+  static constexpr long kWorkChangedHint = 1;
+  void UpdateViews(const CPertWork& work);
   IDocView* GetPertView() const;
   IDocView* GetFitView() const;
   void ClearLists();
@@ -183,13 +198,20 @@ class CPertDoc : public CDocument, public CPlanContext {
   bool ZoomTimeScale(int direction);
   // The largest table denominator at which the works' names fit their arrows.
   int GetMinScaleForNames() const;
-  // The least width the page layout gives the diagram, the bar chart area and the ruler for the
-  // notes box: with the box in the bottom band 240, plus its width while it is visible; with
-  // the box at the right 600 for a plan of no length, otherwise 0.
-  int GetMinPageWidth() const;
+  // The room the legend band (the notes box) claims of the page: the least width the page
+  // layout gives the diagram, the bar chart area and the ruler for it. With the box in the
+  // bottom band 240, plus its width while it is visible; with the box at the right 600 for a
+  // plan of no length, otherwise 0.
+  int GetLegendHeight() const;
 
   // ---- diagram relayout (PertDocLayout.cpp) ----
   void NormalizeRows();
+  // The rows normalised, then, when the region settings ask for regions of the same height
+  // ("same_height"), every region (the rows from one description down to the next, and the rows
+  // above the first) as tall as the tallest: description k at row k x that height, the works of
+  // each region below it keeping their rows relative to each other (RegionRows.cpp). The caller
+  // lays the plan out again.
+  void EqualizeRegionRows();
   void LayoutTimeScaledNodes();
   void SpaceLogicNodes(int gap);
   void ComputeDiagramMargins();
@@ -360,14 +382,13 @@ class CPertDoc : public CDocument, public CPlanContext {
   int ReadAnnotations();
   // The works' Gantt order (gantt::GanttRows::NormalizeOrder, model/gantt/GanttRows.h).
   void NormalizeGanttOrder();
-  // The file roads: the native document (.ndx or plain JSON), the formats the import filters
-  // read (model/io/ImportFilter.h, the legacy archive .pet first), and the safe save of a
-  // document text into the archive container.
-  virtual bool OpenNativeDocument(const QString& path);
+  // The file roads of the plan's own format: the native document (.ndx in the archive
+  // container, or plain JSON text) read, and the safe save of a document text into the
+  // container. Files of other formats are read by their formats (model/formats/).
+  bool OpenNdxFile(const QString& path);
   // Reads the plan from the text of a native document held in memory, with the refusals of
-  // OpenNativeDocument: the clipboard takes its copies through their text without a file.
+  // OpenNdxFile: the clipboard takes its copies through their text without a file.
   bool ReadNativeText(QByteArray text);
-  virtual bool OpenLegacyDocument(const QString& path);
   virtual bool SafeSaveArchive(const QString& path, const QByteArray& text);
   // The save of OnSaveDocument: the document text written while the container packs it, on
   // the safe-save road.
@@ -385,26 +406,6 @@ class CPertDoc : public CDocument, public CPlanContext {
   void WriteContractRequests();
   void CheckCloudBinding();
   void LoadStoredSettings();
-
-  // ---- the legacy archive (.pet; model/document/PertDocLegacy.cpp) ----
-  // The legacy open road: the stored settings first, then a DOS-era network file converted
-  // (model/document/DosNetworkImport.h) or else the archive read (ReadPetArchive); the plan
-  // either gave is initialised as every plan read from a file (InitAfterLoad). False, after
-  // the message, when the file is neither.
-  bool OpenPetFile(const QString& path);
-  // The archive read: the lists cleared, the read, and one retry with the identity block first
-  // when the read failed; the plan read is checked. False, after the format message, when
-  // neither attempt reads.
-  bool ReadPetArchive(const QString& path);
-  // The whole archive in either direction: the body, the identity block when due, the count
-  // of embedded items (none).
-  void Serialize(legacy::CFrameworkArchive& ar);
-  void SerializeBody(legacy::CFrameworkArchive& ar);
-  void SerializeGuid(legacy::CFrameworkArchive& ar);
-  // The plan written as a legacy archive, in the current layout.
-  QByteArray WritePetArchive();
-  int pet_retry = 0;           // a read of the legacy archive failed
-  int pet_second_attempt = 0;  // the retry runs
 
   // ---- layers of the network renderer (model/draw/NodeDraw.cpp) ----
   // Every layer draws in diagram coordinates and tests its items against the clip rectangle

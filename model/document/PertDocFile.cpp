@@ -35,7 +35,7 @@ bool ReadParsedPlan(CPertDoc& doc, const JsonParsedText& parsed) {
 
 }  // namespace
 
-bool CPertDoc::OpenNativeDocument(const QString& path) {
+bool CPertDoc::OpenNdxFile(const QString& path) {
   JsonParsedText parsed;
   if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, parsed)) return false;
   return ReadParsedPlan(*this, parsed);

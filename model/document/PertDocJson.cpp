@@ -448,7 +448,7 @@ QByteArray CPertDoc::WriteJsonText(TextPipe* pipe) {
   return last_text;
 }
 
-QByteArray CPertDoc::WriteAutosaveJson() {
+QByteArray CPertDoc::TakeJsonSnapshot() {
   writing_autosave_ = true;
   QByteArray text = WriteJson();
   writing_autosave_ = false;

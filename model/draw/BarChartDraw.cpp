@@ -137,7 +137,7 @@ void BarChart::DrawBarChart(CDC* dc, const DrawContext& ctx) const {
   if (!notes) return;
   if (doc_.pert_script && (printing || ctx.overview || ReachesNotes(ctx.clip)))
     doc_.pert_script->Draw(dc, ctx.overview ? 1 : 0);
-  if (doc_.pert_title) doc_.pert_title->Draw(dc);
+  if (doc_.pert_script) doc_.pert_script->DrawLegendBox(dc);
 }
 
 std::shared_ptr<SharedPass> BarChart::PrepareBands(CDC* dc, const DrawContext& ctx) const {

@@ -322,12 +322,7 @@ void CPertScript::DrawWarningCards(CDC* dc, int l, int t, int r, int b, int cs, 
     dc->SetTextColor(kForecastBoxText);
     dc->SelectBrush(QBrush(QColorFromRef(k == 0 ? kForecastBoxFill : kMilestoneCardFill)));
     if (!cards[k].milestone) {
-      const int forecast = d.estimate_duration >= 0 ? d.estimate_duration : d.total_time;
-      const long long required = (d.gcstop_time - start) / 60;
-      DrawForecastBox(*dc, cards[k].rect, QString::fromUtf8("项目结束"),
-                      FormatDateText(d.gcstop_time, true),
-                      FormatDateText(d.MinutesToTime(forecast), true), required - forecast,
-                      p.data_gap_num_font);
+      DrawLegendSymbols(dc, cards[k].rect);
       continue;
     }
     // The card's place is kept on the milestone by SettleForPaint.
@@ -339,6 +334,22 @@ void CPertScript::DrawWarningCards(CDC* dc, int l, int t, int r, int b, int cs, 
                     p.data_gap_num_font);
   }
   dc->RestoreDC(saved);
+}
+
+void CPertScript::DrawLegendSymbols(CDC* dc, const RECT& box) {
+  if (!dc || !doc || !doc->pert_prop) return;
+  CPertDoc& d = *DocumentOf(doc);
+  const int forecast = d.estimate_duration >= 0 ? d.estimate_duration : d.total_time;
+  const long long required = (d.gcstop_time - d.time_base().gczero_time) / 60;
+  DrawForecastBox(*dc, box, QString::fromUtf8("项目结束"), FormatDateText(d.gcstop_time, true),
+                  FormatDateText(d.MinutesToTime(forecast), true), required - forecast,
+                  d.pert_prop->data_gap_num_font);
+}
+
+void CPertScript::DrawLegendBox(CDC* dc) {
+  if (!dc || !doc) return;
+  CPertDoc& d = *DocumentOf(doc);
+  if (d.pert_title) d.pert_title->Draw(dc);
 }
 
 void CPertScript::DrawLegendEntry(CDC* dc, const RECT& rect, const LOGFONTW& font,

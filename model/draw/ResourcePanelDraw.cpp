@@ -31,6 +31,9 @@ using namespace curvepanel;
 namespace {
 
 constexpr int kBandLinePen = 17;
+// The configured fonts of the panel: its band names and its axis labels.
+constexpr int kSourceFont = 8;
+constexpr int kSourceLabelFont = 9;
 constexpr COLORREF kActualCurveColour = RGB(128, 0, 0);
 constexpr COLORREF kActualBarColour = RGB(0, 128, 0);
 constexpr COLORREF kActualSumColour = RGB(0, 0, 128);
@@ -116,8 +119,7 @@ void CPertDoc::DrawResourceBandLabels(CDC* dc, int, int) {
   dc->SelectPen(workpaint::KindPen(*this, workpaint::kFramePenKind));
   Line(*dc, page.page_rect.left, panel.top, panel.right, panel.top);
   dc->SelectPen(workpaint::KindPen(*this, kBandLinePen));
-  dc->SelectFont(QFontFromLogFont(p.src_logfont));
-  dc->SetTextColor(color_set[CPertColorSet::kSrcFont]);
+  SelectConfiguredFont(dc, kSourceFont, color_set[CPertColorSet::kSrcFont]);
   dc->SetBkMode(win::TRANSPARENT);
   for (size_t i = 0; i < src_graphs.size(); ++i) {
     const RECT band = BandRect(panel, static_cast<int>(i), p.src_height);
@@ -138,8 +140,7 @@ void CPertDoc::DrawResourceAxis(CDC* dc, int side, int x, int yBottom, int xEnd,
   const CPertProp& p = *pert_prop;
   const int saved = dc->SaveDC();
   dc->SelectPen(workpaint::KindPen(*this, kBandLinePen));
-  dc->SetTextColor(color_set[CPertColorSet::kSrcLabelFont]);
-  dc->SelectFont(QFontFromLogFont(p.src_label_logfont));
+  SelectConfiguredFont(dc, kSourceLabelFont, color_set[CPertColorSet::kSrcLabelFont]);
   dc->SetBkMode(win::TRANSPARENT);
   const bool left = side == 1;
   for (const AxisTick& tick : AxisTicks(yBottom, yTop, p.src_height, maximum)) {
@@ -176,8 +177,7 @@ void CPertDoc::DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& q, int x0
                    static_cast<int>(y));
 
   const int fontHeight = p.src_label_logfont.lfHeight;
-  dc->SelectFont(QFontFromLogFont(p.src_label_logfont));
-  dc->SetTextColor(color_set[CPertColorSet::kSrcLabelFont]);
+  SelectConfiguredFont(dc, kSourceLabelFont, color_set[CPertColorSet::kSrcLabelFont]);
   const RECT leftCaption = LeftCaption(x0, P, fontHeight);
 
   // The per-day amounts: a step curve or a histogram, with the limit lines.

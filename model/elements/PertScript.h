@@ -33,6 +33,13 @@ class CPertScript : public CPertCell {
   // their milestones. A band of a shared pass draws the box after the pass settled it.
   void SettleForPaint();
   void DrawWarningCards(CDC* dc, int l, int t, int r, int b, int sideColumns, int bottomColumns);
+  // The project's own card of the box in `box`: "项目结束" with the required and the forecast
+  // end dates and the minutes between them, in the number font, with the context's pen, brush
+  // and colours.
+  void DrawLegendSymbols(CDC* dc, const RECT& box);
+  // The title cell the box comes with (the page frame and the title band), which the bar chart
+  // draws after the box at its end.
+  void DrawLegendBox(CDC* dc);
   // One legend row in `rect`: a line with an arrowhead in the plan's arrowhead style (`line`
   // set) or a small box holding the text and " A" (filled with the pen colour when the plan's
   // milestone style is 1), in the left quarter; then the text beside it on one line.

@@ -26,6 +26,7 @@ class CPertJobType;
 
 // Whole copies of one work (with its resources and plan changes) and of one group (its values,
 // no members) on `doc`: every value the plan file holds comes along, the group links do not.
+// The work's resource counter is shared with `from` until one side changes it (base/CowPtr.h).
 // Snapshots and the clipboard copy works with them.
 std::unique_ptr<CPertJob> CopyWholeWork(CPlanContext* doc, const CPertJob& from);
 std::unique_ptr<CPertGroup> CopyWholeGroup(CPlanContext* doc, const CPertGroup& from);

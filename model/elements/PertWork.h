@@ -301,7 +301,7 @@ class alignas(64) CPertWork : public CPertCell {
   void GetDisplayTimes(int& early_start, int& early_finish, int& late_start,
                        int& late_finish) const;
   // The duration text of `minutes` in the time unit (3 is changed to 0); hours per day outside
-  // 0..24 are repaired to 8 in the work.
+  // 0..24 count as 8. The work is left as it is: the paint's bands call this at once.
   void FormatDuration(int minutes, QString& text, int& unit);
   // A value in a time unit (0 and 3 days, 1 hours, 2 working minutes) to minutes, and back.
   // Hours per day outside 1..24 count as 8.

@@ -152,7 +152,7 @@ void PageGeometryRun::ComputePageLayout(const DrawContext& ctx) {
   const int jw = doc_.job_type_setting.show ? doc_.job_type_setting.width : 0;
   const int src = Sat(int64_t{p.src_height} * static_cast<int64_t>(doc_.src_graphs.size()));
   const NotesBox box = NotesBoxOf(doc_.pert_script.get());
-  const int minWidth = doc_.GetMinPageWidth();
+  const int minWidth = doc_.GetLegendHeight();
   const DiagramForm form = FormOf(p.pert_mode);
 
   const auto finish = [&] {

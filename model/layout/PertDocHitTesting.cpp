@@ -1,6 +1,7 @@
 // Hit tests of the diagram (page regions, works and their handles, region descriptions, nodes)
 // and the status-bar texts of the document.
 #include <QString>
+#include <QThread>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -379,6 +380,9 @@ int CPertDoc::TotalDays() const {
 }
 
 void CPertDoc::ShowStatusCounts() {
+  // The status bar belongs to the window's thread: a plan written on another one (the clipboard
+  // file's write) shows no figures.
+  if (thread() != QThread::currentThread()) return;
   const int works = std::max(0, static_cast<int>(tasks.size()) - 1);
   ShellServices::Status().SetPlanPaneText(this, 2, QString::fromUtf8("共%1项工作").arg(works));
   // The same days as the title block's total, so that the two never differ by a part day.

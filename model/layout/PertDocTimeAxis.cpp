@@ -156,7 +156,7 @@ void CPertDoc::FocusWindow() {
   scale(std::max(windowEnd, std::int64_t{0}), T > 15839999 ? kLastDay : T / kDay - 1, outside);
 }
 
-int CPertDoc::GetMinPageWidth() const {
+int CPertDoc::GetLegendHeight() const {
   if (pert_script && pert_script->position == 1)
     return 240 + (pert_script->visible ? pert_script->width : 0);
   return total_time == 0 ? 600 : 0;
@@ -195,7 +195,7 @@ bool CPertDoc::ZoomTimeScale(int direction) {
   if (out) {
     const std::int64_t width =
         static_cast<std::int64_t>(page.page_rect.right) - page.page_rect.left;
-    if (width * 20 / 21 < GetMinPageWidth()) return false;
+    if (width * 20 / 21 < GetLegendHeight()) return false;
   }
 
   if (FormOf(pert_prop->pert_mode) == DiagramForm::kBar) {
@@ -232,8 +232,8 @@ bool CPertDoc::ZoomTimeScale(int direction) {
   for (CAnnotation* annotation : annotations) {
     if (!annotation) continue;
     POINT end{};
-    const int anchor = annotation->GetLeaderEndPoint(end) ? end.x - page.draw_origin.x
-                                                          : annotation->rect.left;
+    const int anchor =
+        annotation->GetLeaderEndPoint(end) ? end.x - page.draw_origin.x : annotation->rect.left;
     const int moved = MulDiv(anchor, old, newScale);
     if (out || moved > -page.draw_origin.x) {
       const int dx = moved - anchor;

@@ -69,7 +69,7 @@ int CTimeRuler::GetEndDay() const {
   const std::int64_t t = std::max<std::int64_t>(doc.total_time, status);
   std::int64_t d = (t - 1) / kDay + 1;
   d = std::clamp<std::int64_t>(d, 0, kDayTableSize - 1);
-  const int w = doc.GetMinPageWidth();
+  const int w = doc.GetLegendHeight();
   while (d < kDayTableSize - 1 && doc.DayToX(static_cast<int>(d)) < w) ++d;
   return static_cast<int>(d);
 }

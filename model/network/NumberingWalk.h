@@ -27,16 +27,19 @@ struct NumberingWalk {
   // (by new list index) gave their end node its number, and which nodes (by old number) the
   // walk numbered at all.
   std::vector<int> order, idAt, numberOf;
+  // Set by a caller that put idAt and numberOf back to the identity after reading a walk, so
+  // that the next walk need not fill them again.
+  bool idAtIsIdentity = false;
   std::vector<Counters> counters;
   std::vector<char> numbersEnd, numbered;
 
-  // The room of a walk taken up (ResumeNumberingWalk), kept from one to the next: by node, its
-  // works' range in the list (first..stop-1, empty while first is -1), the work that numbered
-  // it, and its incoming works still to follow.
-  struct Tally {
-    int first = -1, stop = -1, numberedBy = -1, waiting = 0;
-  };
-  std::vector<Tally> tally;
+  // The room of a walk taken up (ResumeNumberingWalk), kept from one to the next so that a
+  // walk over a few nodes clears nothing: an entry counts only when its stamp is the walk's.
+  // By node, whether its counters are set and the works the stack still has to follow into it;
+  // by list index, what `numbersEnd` said before the walk rewrote it.
+  std::vector<int> countersStamp, aheadStamp, ahead, savedStamp;
+  std::vector<char> saved;
+  int stamp = 0;
 };
 
 // Runs the numbering on `walk`; `byId` holds the node objects by old number, whose outgoing
@@ -57,6 +60,20 @@ struct WalkChange {
   int end = 0;
 };
 
+// The works of a network by node, so that a walk taken up reads only the nodes it reaches and
+// not the whole list: by node number, the list index of the node's first outgoing work (its
+// works stand together in the list; -1 for none) and their count, and the count of its incoming
+// works and the list index of the first, each leading to the next through `inNext` (by list
+// index; -1 ends the chain).
+struct NodeWorks {
+  std::vector<int> runFirst, outCount, inCount, inHead, inNext;
+};
+
+// NodeWorks of a works list (entry 0 the project row, left out); false when the list is not
+// grouped by start node or a work does not go from a lower node number to a higher one.
+bool IndexNodeWorks(const std::vector<int>& start, const std::vector<int>& end, int nodes,
+                    NodeWorks& index);
+
 // The walk on `walk`'s arrays (the network after the change, the list grouped by start node,
 // every entry but 0 present) taken up where the change can first alter it and left where it
 // comes back to the last walk's course. Fills `idAt`, `numberOf` and `numbersEnd` as the whole
@@ -65,6 +82,10 @@ struct WalkChange {
 // without a number: then only a whole walk gives the result.
 bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, int& firstChanged,
                          int& lastChanged);
+// The same with the network's works by node as `index` says (IndexNodeWorks of the arrays as
+// they stand), which the walk trusts: it reads the nodes it reaches and nothing else.
+bool ResumeNumberingWalk(NumberingWalk& walk, const WalkChange& change, const NodeWorks& index,
+                         int& firstChanged, int& lastChanged);
 
 // Writes the counters the walk worked out into the node objects, `byId` as given to the walk.
 void StoreNodeCounters(const NumberingWalk& walk, const std::vector<CPertDot*>& byId);

@@ -58,14 +58,21 @@ class WorkDeletion {
   int IndexOf(const CPertJob* work);
   // Whether a virtual work may be left without a real work on its open side: a node without
   // incoming works whose works are all virtual, or one without outgoing works entered only by
-  // virtual works.
-  bool AnyOpenVirtualNode() const;
+  // virtual works. Looked for over every node only while one may be there (`openMaybe_`).
+  bool AnyOpenVirtualNode();
+  bool IsOpenVirtualNode(int node) const;
+  // After a deletion took works from nodes: whether they are open or left without works now.
+  void NoteChangedNode(int node);
   // CPertDoc::DeleteWork(index, merge) on the arrays; false when a merge cannot be made and
   // nothing is deleted.
   bool Step(int index, bool mergeMode = false);
   int CountPaths(int from, int to);
   void DropNumber(int above, int skip);
   void RemoveAt(int index);
+  // The work at `index` taken out of its end node's chain of incoming works.
+  void Unlink(int index);
+  // The incoming works of node `from` joined to those of node `to`.
+  void JoinIncoming(int to, int from);
   void LeaveShowsAndGroup(CPertJob* work);
   void Forget(CPertJob* work);
   bool GroupByStartNode(int node, bool* moved = nullptr);
@@ -80,11 +87,22 @@ class WorkDeletion {
   std::vector<CPertJob*> work_;
   std::vector<int> from_, to_, place_;
   std::vector<char> numbersEnd_, virtual_;
-  // By node number: incoming and outgoing works, and those of them that are not virtual.
-  std::vector<int> in_, out_, realIn_, realOut_;
+  // The works by node (network::NodeWorks, whose counts of incoming and outgoing works by node
+  // number are in_ and out_), kept up to date across deletions while `indexValid_`; and by node
+  // number, the incoming and outgoing works that are not virtual.
+  network::NodeWorks index_, spare_;
+  std::vector<int>& in_ = index_.inCount;
+  std::vector<int>& out_ = index_.outCount;
+  std::vector<int> realIn_, realOut_;
+  bool indexValid_ = false;
   // The node numbers and the order of the list are the numbering walk's result for the network
   // as it stands (so that a deletion that leaves the walk alone needs none).
   bool walkValid_ = false;
+  // Whether a node may be open (AnyOpenVirtualNode) or without works (Compact): a node changes
+  // only when a deletion takes works from it, so after a look over every node that found none
+  // only those nodes are looked at.
+  bool openMaybe_ = true;
+  bool unusedMaybe_ = true;
   // The works of every start node stand together in the list (so it stays while works only
   // leave it).
   bool grouped_ = false;
@@ -160,32 +178,75 @@ int WorkDeletion::IndexOf(const CPertJob* work) {
   return -1;
 }
 
-bool WorkDeletion::AnyOpenVirtualNode() const {
-  for (int k = 1; k < Nodes(); ++k) {
-    const auto K = static_cast<size_t>(k);
-    if (in_[K] == 0 && realOut_[K] == 0 && out_[K] > 0) return true;
-    if (out_[K] == 0 && realIn_[K] == 0 && in_[K] > 0) return true;
-  }
+bool WorkDeletion::IsOpenVirtualNode(int node) const {
+  const auto K = static_cast<size_t>(node);
+  return (in_[K] == 0 && realOut_[K] == 0 && out_[K] > 0) ||
+         (out_[K] == 0 && realIn_[K] == 0 && in_[K] > 0);
+}
+
+bool WorkDeletion::AnyOpenVirtualNode() {
+  if (!openMaybe_) return false;
+  for (int k = 1; k < Nodes(); ++k)
+    if (IsOpenVirtualNode(k)) return true;
+  openMaybe_ = false;
   return false;
+}
+
+void WorkDeletion::NoteChangedNode(int node) {
+  if (IsOpenVirtualNode(node)) openMaybe_ = true;
+  const auto K = static_cast<size_t>(node);
+  if (in_[K] == 0 && out_[K] == 0) unusedMaybe_ = true;
 }
 
 // Every node number above `above` goes down by one in every work but the one at `skip`, and the
 // last node object leaves the list.
 void WorkDeletion::DropNumber(int above, int skip) {
+  const int skipFrom = from_[static_cast<size_t>(skip)];
+  const int skipTo = to_[static_cast<size_t>(skip)];
   for (int i = 1; i < Works(); ++i) {
-    if (i == skip) continue;
     int& from = from_[static_cast<size_t>(i)];
     int& to = to_[static_cast<size_t>(i)];
-    if (from > above) --from;
-    if (to > above) --to;
+    from -= from > above ? 1 : 0;
+    to -= to > above ? 1 : 0;
   }
+  from_[static_cast<size_t>(skip)] = skipFrom;
+  to_[static_cast<size_t>(skip)] = skipTo;
   for (std::vector<int>* counts : {&in_, &out_, &realIn_, &realOut_})
     counts->erase(counts->begin() + above);
+  if (indexValid_)
+    for (std::vector<int>* byNode : {&index_.runFirst, &index_.inHead})
+      byNode->erase(byNode->begin() + above);
   doc_.DeleteNodeAt(Nodes() - 1);
+}
+
+void WorkDeletion::Unlink(int index) {
+  if (!indexValid_) return;
+  int* link = &index_.inHead[static_cast<size_t>(to_[static_cast<size_t>(index)])];
+  while (*link >= 0 && *link != index) link = &index_.inNext[static_cast<size_t>(*link)];
+  if (*link == index) *link = index_.inNext[static_cast<size_t>(index)];
+}
+
+void WorkDeletion::JoinIncoming(int to, int from) {
+  if (!indexValid_) return;
+  int& head = index_.inHead[static_cast<size_t>(from)];
+  if (head < 0) return;
+  int tail = head;
+  while (index_.inNext[static_cast<size_t>(tail)] >= 0)
+    tail = index_.inNext[static_cast<size_t>(tail)];
+  index_.inNext[static_cast<size_t>(tail)] = index_.inHead[static_cast<size_t>(to)];
+  index_.inHead[static_cast<size_t>(to)] = head;
+  head = -1;
 }
 
 void WorkDeletion::RemoveAt(int index) {
   const auto at = static_cast<std::ptrdiff_t>(index);
+  if (indexValid_) {
+    // Every list index past the work's goes down by one; a node whose run began at the work
+    // begins where the next one slides in.
+    index_.inNext.erase(index_.inNext.begin() + at);
+    for (std::vector<int>* indexes : {&index_.inNext, &index_.inHead, &index_.runFirst})
+      for (int& i : *indexes) i -= i > index ? 1 : 0;
+  }
   work_.erase(work_.begin() + at);
   from_.erase(from_.begin() + at);
   to_.erase(to_.begin() + at);
@@ -278,12 +339,19 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
     valid = valid && !numbersEnd_[static_cast<size_t>(index)];
   }
 
+  // The work leaves the works by node; a merge moves works between nodes, which are indexed
+  // again when next needed.
+  Unlink(index);
   // The work's own counts leave its nodes.
   --out_[S];
   --in_[E];
   if (real) {
     --realOut_[S];
     --realIn_[E];
+  }
+  if (!alone && !merge) {
+    NoteChangedNode(s);
+    NoteChangedNode(e);
   }
   if (alone) {
     DropNumber(e, index);
@@ -300,6 +368,8 @@ bool WorkDeletion::Step(int index, bool mergeMode) {
     in_[S] += in_[E];
     realOut_[S] += realOut_[E];
     realIn_[S] += realIn_[E];
+    NoteChangedNode(s);
+    JoinIncoming(s, e);
     DropNumber(e, index);
   }
 
@@ -466,42 +536,103 @@ bool WorkDeletion::GroupByStartNode(int node, bool* moved) {
   if (first >= n) return true;
   int insertAt = first;
   while (insertAt < n && startsAt(insertAt)) ++insertAt;
-  if (insertAt == n) {
+  const bool wrapped = insertAt == n;
+  if (wrapped) {
     insertAt = 1;
   } else {
     // The node's works stand together already: nothing moves.
     int later = insertAt;
     while (later < n && !startsAt(later)) ++later;
-    if (later == n) return true;
+    if (later == n) {
+      if (indexValid_) index_.runFirst[static_cast<size_t>(node)] = first;
+      return true;
+    }
   }
+  // The node's works from insertAt on come to insertAt, the last first; the works between
+  // them move up in their order. Nothing past the last of them moves.
   std::vector<int> later;
-  std::vector<int> rest;
-  for (int i = insertAt; i < n; ++i) (startsAt(i) ? later : rest).push_back(i);
+  for (int i = insertAt; i < n; ++i)
+    if (startsAt(i)) later.push_back(i);
   if (later.empty()) return true;
   if (moved) *moved = true;
-  std::vector<int> order(static_cast<size_t>(insertAt));
-  std::iota(order.begin(), order.end(), 0);
-  order.insert(order.end(), later.rbegin(), later.rend());
-  order.insert(order.end(), rest.begin(), rest.end());
-  // The node's works before and after, in list order.
-  std::vector<int> before;
-  for (int i = 1; i < n; ++i)
-    if (startsAt(i)) before.push_back(i);
-  std::vector<int> after;
-  for (int k : order)
-    if (k >= 1 && startsAt(k)) after.push_back(k);
-  auto reorder = [&order](auto& list) {
-    std::remove_reference_t<decltype(list)> reordered(list.size());
-    for (size_t k = 0; k < order.size(); ++k) reordered[k] = list[static_cast<size_t>(order[k])];
-    list.swap(reordered);
+  // The works by node follow: a work that stays behind moves up by the moved works after it;
+  // each moved work is entered from one link of its end node's chain, marked with -2 - k (k
+  // its place in `later`) until the moved work's new index is known.
+  const int moves = static_cast<int>(later.size());
+  const auto newIndexOf = [&](int i) {
+    const auto at = std::lower_bound(later.begin(), later.end(), i);
+    if (at != later.end() && *at == i) return insertAt + static_cast<int>(later.end() - at) - 1;
+    return i + (i >= insertAt ? static_cast<int>(later.end() - at) : 0);
   };
-  reorder(work_);
-  reorder(from_);
-  reorder(to_);
-  reorder(place_);
-  reorder(numbersEnd_);
-  reorder(virtual_);
-  return before == after;
+  // Links into moved works: the node whose chain they head, or (as -1 - list index) the
+  // work before them in the chain.
+  std::vector<int> linkOwner;
+  if (indexValid_) {
+    linkOwner.reserve(later.size());
+    for (int k = 0; k < moves; ++k) {
+      const int p = later[static_cast<size_t>(k)];
+      int owner = to_[static_cast<size_t>(p)];
+      int* link = &index_.inHead[static_cast<size_t>(owner)];
+      for (;;) {
+        // (A link marked already leads to the moved work it marks.)
+        const int at = *link <= -2 ? later[static_cast<size_t>(-2 - *link)] : *link;
+        if (at == p || at < 0) break;
+        owner = -1 - at;
+        link = &index_.inNext[static_cast<size_t>(at)];
+      }
+      *link = -2 - k;
+      linkOwner.push_back(owner);
+    }
+  }
+  auto regroup = [&](auto& list) {
+    using Value = typename std::remove_reference_t<decltype(list)>::value_type;
+    std::vector<Value> taken;
+    taken.reserve(later.size());
+    for (auto k = later.rbegin(); k != later.rend(); ++k)
+      taken.push_back(list[static_cast<size_t>(*k)]);
+    int to = later.back();
+    for (int from = later.back(); from >= insertAt; --from)
+      if (!startsAt(from)) list[static_cast<size_t>(to--)] = list[static_cast<size_t>(from)];
+    std::copy(taken.begin(), taken.end(), list.begin() + insertAt);
+  };
+  // from_ last: it tells the works of the node from the rest.
+  regroup(work_);
+  regroup(to_);
+  regroup(place_);
+  regroup(numbersEnd_);
+  regroup(virtual_);
+  if (indexValid_) {
+    regroup(index_.inNext);
+    // Works past the last moved one stay: the moved works after them count nothing.
+    const auto shift = [&](std::vector<int>& indexes) {
+      for (int& i : indexes) {
+        int after = 0;
+        for (int p : later) after += i < p ? 1 : 0;
+        i += i >= insertAt ? after : 0;
+      }
+    };
+    if (moves <= 8) {
+      for (std::vector<int>* indexes : {&index_.inNext, &index_.inHead, &index_.runFirst})
+        shift(*indexes);
+    } else {
+      for (std::vector<int>* indexes : {&index_.inNext, &index_.inHead, &index_.runFirst})
+        for (int& i : *indexes)
+          if (i >= insertAt) i = newIndexOf(i);
+    }
+    for (int k = 0; k < moves; ++k) {
+      const int owner = linkOwner[static_cast<size_t>(k)];
+      const int target = newIndexOf(later[static_cast<size_t>(k)]);
+      if (owner >= 0)
+        index_.inHead[static_cast<size_t>(owner)] = target;
+      else
+        index_.inNext[static_cast<size_t>(newIndexOf(-1 - owner))] = target;
+    }
+    index_.runFirst[static_cast<size_t>(node)] = wrapped ? 1 : first;
+  }
+  regroup(from_);
+  // Their order among themselves is kept when one work at most moved (the others stood in
+  // one run before it).
+  return later.size() <= 1;
 }
 
 void WorkDeletion::Walk() {
@@ -542,6 +673,7 @@ void WorkDeletion::Walk() {
   }
   doc_.dots.Permute(walk.idAt);
   doc_.tasks[0]->pert_predot = 0;
+  indexValid_ = false;
   // A walk that left nodes without a number (a start node numbered past the walk's bound) is
   // not taken as the result of the next one.
   walkValid_ = std::all_of(walk.numbered.begin() + 1, walk.numbered.end(),
@@ -557,6 +689,14 @@ void WorkDeletion::Walk() {
 // changed are written back. False when it cannot be taken up; nothing is changed then.
 bool WorkDeletion::ResumeWalk(const network::WalkChange& change) {
   network::NumberingWalk& walk = walk_;
+  from_[0] = 0;
+  if (!indexValid_) {
+    if (!network::IndexNodeWorks(from_, to_, Nodes(), spare_)) return false;
+    std::swap(index_.runFirst, spare_.runFirst);
+    std::swap(index_.inHead, spare_.inHead);
+    std::swap(index_.inNext, spare_.inNext);
+    indexValid_ = true;
+  }
   walk.nodes = Nodes();
   from_[0] = 0;
   walk.present.assign(work_.size(), 1);
@@ -567,7 +707,7 @@ bool WorkDeletion::ResumeWalk(const network::WalkChange& change) {
   std::swap(walk.numbersEnd, numbersEnd_);
   int lo = 0;
   int hi = 0;
-  const bool done = network::ResumeNumberingWalk(walk, change, lo, hi);
+  const bool done = network::ResumeNumberingWalk(walk, change, index_, lo, hi);
   std::swap(walk.start, from_);
   std::swap(walk.end, to_);
   std::swap(walk.numbersEnd, numbersEnd_);
@@ -575,14 +715,17 @@ bool WorkDeletion::ResumeWalk(const network::WalkChange& change) {
 
   const std::vector<int>& numberOf = walk.numberOf;
   const std::vector<int>& idAt = walk.idAt;
-  const auto moved = [lo, hi](int k) { return k >= lo && k <= hi; };
-  for (int i = 1; i < Works(); ++i) {
-    int& from = from_[static_cast<size_t>(i)];
-    int& to = to_[static_cast<size_t>(i)];
-    if (moved(from)) from = numberOf[static_cast<size_t>(from)];
-    if (moved(to)) to = numberOf[static_cast<size_t>(to)];
+  // The works of the nodes that moved, found through the nodes.
+  for (int p = lo; p <= hi; ++p) {
+    const auto P = static_cast<size_t>(p);
+    const int number = numberOf[P];
+    for (int i = index_.runFirst[P], stop = i + out_[P]; out_[P] > 0 && i < stop; ++i)
+      from_[static_cast<size_t>(i)] = number;
+    for (int i = index_.inHead[P]; i >= 0; i = index_.inNext[static_cast<size_t>(i)])
+      to_[static_cast<size_t>(i)] = number;
   }
-  for (std::vector<int>* counts : {&in_, &out_, &realIn_, &realOut_}) {
+  for (std::vector<int>* counts :
+       {&in_, &out_, &realIn_, &realOut_, &index_.runFirst, &index_.inHead}) {
     std::vector<int> window(static_cast<size_t>(hi - lo + 1));
     for (int p = lo; p <= hi; ++p)
       window[static_cast<size_t>(p - lo)] =
@@ -603,12 +746,18 @@ bool WorkDeletion::ResumeWalk(const network::WalkChange& change) {
   }
   doc_.tasks[0]->pert_predot = 0;
   walkValid_ = true;
+  // The walk moved only the numbers lo..hi: they go back to the identity for the next walk.
+  for (int p = lo; p <= hi; ++p) walk.idAt[static_cast<size_t>(p)] = p;
+  std::copy(walk.idAt.begin() + lo, walk.idAt.begin() + hi + 1, walk.numberOf.begin() + lo);
+  walk.idAtIsIdentity = true;
   return true;
 }
 
 // CPertDoc::CompactNodeNumbers and the surplus node objects deleted from the end. A node left
 // without works was a start node numbered on its own, so the walk of the rest is unchanged.
 void WorkDeletion::Compact() {
+  if (!unusedMaybe_) return;
+  unusedMaybe_ = false;
   const int nodes = Nodes();
   const auto unused = [this](int k) {
     return in_[static_cast<size_t>(k)] == 0 && out_[static_cast<size_t>(k)] == 0;
@@ -625,7 +774,12 @@ void WorkDeletion::Compact() {
       from_[static_cast<size_t>(i)] = newNumber[static_cast<size_t>(from_[static_cast<size_t>(i)])];
       to_[static_cast<size_t>(i)] = newNumber[static_cast<size_t>(to_[static_cast<size_t>(i)])];
     }
-    for (std::vector<int>* counts : {&in_, &out_, &realIn_, &realOut_}) {
+    std::vector<std::vector<int>*> byNode{&in_, &out_, &realIn_, &realOut_};
+    if (indexValid_) {
+      byNode.push_back(&index_.runFirst);
+      byNode.push_back(&index_.inHead);
+    }
+    for (std::vector<int>* counts : byNode) {
       std::vector<int> kept(1, 0);
       for (int k = 1; k < nodes; ++k)
         if (newNumber[static_cast<size_t>(k)] > 0)
@@ -640,6 +794,7 @@ void WorkDeletion::Compact() {
 // Every work left is one to delete: each leaves its resources, display groups and group, and
 // the network is left with the placeholder node alone, as the deletions one by one leave it.
 void WorkDeletion::DeleteEverything() {
+  indexValid_ = false;
   for (int i = Works() - 1; i >= 1; --i) {
     CPertJob* work = work_[static_cast<size_t>(i)];
     RemoveAt(i);

@@ -301,8 +301,7 @@ class DurationText {
 
 void CPertWork::FormatDuration(int minutes, QString& text, int& unit) {
   if (unit == 3) unit = 0;
-  if (hour_eachday < 0 || hour_eachday > 24) hour_eachday = 8;
-  const double hours = hour_eachday;
+  const double hours = hour_eachday < 0 || hour_eachday > 24 ? 8 : hour_eachday;
   DurationText out;
   if (unit == 1) {
     const double q = minutes * hours / kDay + 0.05;

@@ -139,6 +139,13 @@ CMultiRectTracker::Cursor CMultiRectTracker::CursorAt(int x, int y) const {
   return CursorFor(Locate(x, y, &hit));
 }
 
+bool CMultiRectTracker::SetCursor(int x, int y, const std::function<void(Cursor)>& show) const {
+  const Cursor cursor = CursorAt(x, y);
+  if (cursor == Cursor::kNone) return false;
+  if (show) show(cursor);
+  return true;
+}
+
 // ---- dragging ----
 
 bool CMultiRectTracker::Track(int x, int y) {
@@ -148,24 +155,28 @@ bool CMultiRectTracker::Track(int x, int y) {
   press_ = POINT{x, y};
   last_ = Clamped(x, y);
   if (hit == kHitNothing) return false;
-  if (hit == kHitMiddle) {
-    drag_rects_.clear();
-    for (const CAnnotation* annotation : selection_)
-      drag_rects_.push_back(ClientRect(*annotation, view_));
-    mode_ = Mode::kMove;
-    return true;
-  }
-  if (hit == kHitLeader) {
-    if (!dynamic_cast<CTextAnnotation*>(current_)) return false;
-    mode_ = Mode::kLeader;
-    return true;
-  }
+  if (hit == kHitMiddle) return TrackMove();
+  if (hit == kHitLeader) return TrackRubberBand();
   // A handle resizes the current annotation alone.
   selection_.assign(1, current_);
   handle_ = hit;
   original_ = ClientRect(*current_, view_);
   tracked_ = original_;
   mode_ = Mode::kResize;
+  return true;
+}
+
+bool CMultiRectTracker::TrackMove() {
+  drag_rects_.clear();
+  for (const CAnnotation* annotation : selection_)
+    drag_rects_.push_back(ClientRect(*annotation, view_));
+  mode_ = Mode::kMove;
+  return true;
+}
+
+bool CMultiRectTracker::TrackRubberBand() {
+  if (!dynamic_cast<CTextAnnotation*>(current_)) return false;
+  mode_ = Mode::kLeader;
   return true;
 }
 

@@ -11,6 +11,7 @@
 // view's mapping.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -61,6 +62,9 @@ class CMultiRectTracker {
   // The cursor for the point, without changing the current annotation.
   Cursor CursorAt(int x, int y) const;
   static Cursor CursorFor(int hit);
+  // Over a selected annotation, one of its handles or a leader end: hands the cursor of the
+  // point to `show` and answers true; elsewhere shows nothing and answers false.
+  bool SetCursor(int x, int y, const std::function<void(Cursor)>& show) const;
 
   // ---- dragging ----
   // A left press at (x, y): starts the drag that fits the point and answers whether one
@@ -106,6 +110,10 @@ class CMultiRectTracker {
   int handle_size = 7;
 
  private:
+  // The drags a press starts: inside a frame all selected annotations move; on a leader end the
+  // current text annotation's leader is dragged (false for a picture, which has none).
+  bool TrackMove();
+  bool TrackRubberBand();
   int Locate(int x, int y, CAnnotation** hit) const;
   int FrameHit(const RECT& frame, int x, int y) const;
 

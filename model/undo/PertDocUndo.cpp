@@ -299,12 +299,9 @@ void Exchange(CPertDoc& doc, CPertUndo& part) {
 std::unique_ptr<CPertJob> CopyWholeWork(CPlanContext* doc, const CPertJob& from) {
   auto to = std::make_unique<CPertJob>(doc, CPertJob::Unset{});
   AssignWorkValues(doc, *to, from);
-  if (from.source_count) {
-    to->source_count = from.source_count->CloneWhole();
-    to->source_count->AdoptBy(to.get());
-  } else {
-    to->source_count.reset();
-  }
+  // Shared until one side changes it: copying every counter of a large selection would cost
+  // more than the rest of the copy.
+  to->source_count.ShareFrom(from.source_count);
   return to;
 }
 

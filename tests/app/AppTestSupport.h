@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "app/AppEnvironment.h"
-#include "app/Profile.h"
+#include "app/config/Profile.h"
 #include "common/TestSupport.h"
 
 namespace testsupport {

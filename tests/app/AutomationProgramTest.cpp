@@ -11,11 +11,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/AppConfig.h"
+#include "app/config/AppConfig.h"
 #include "common/PrivateBus.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/FormatTable.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST(AutomationProgram, BusStartedRoundTripOnTheSamplePlan) {
   EXPECT_TRUE(RunEventsUntil([&] { return !client.interface()->isServiceRegistered(name); }));
 
   CPertDoc saved;
-  ASSERT_TRUE(saved.OnOpenDocument(plan));
+  ASSERT_TRUE(formats::ReadPlanFile(saved, plan));
   ASSERT_NE(saved.FindWorkById(10), nullptr);
   EXPECT_EQ(saved.FindWorkById(10)->real_start_time, 37 * 1440);
 

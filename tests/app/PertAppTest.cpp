@@ -18,11 +18,11 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "app/AppConfig.h"
 #include "app/AppTestSupport.h"
-#include "app/AppTexts.h"
-#include "app/Profile.h"
 #include "app/SplashWnd.h"
+#include "app/config/AppConfig.h"
+#include "app/config/AppTexts.h"
+#include "app/config/Profile.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/MainFrame.h"

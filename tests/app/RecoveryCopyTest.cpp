@@ -43,7 +43,7 @@ CAutoSaver& SaverOf(CPertApp& app, CPertDoc* doc) {
 // One autosave of the plan, finished.
 QString Autosave(CPertApp& app, CPertDoc* doc) {
   CAutoSaver& saver = SaverOf(app, doc);
-  EXPECT_TRUE(saver.Tick());
+  EXPECT_TRUE(saver.OnTimer());
   CAutoSaver::JoinAll();
   EXPECT_TRUE(QFile::exists(saver.CopyPath()));
   return saver.CopyPath();
@@ -120,7 +120,7 @@ TEST(RecoveryCopy, TheRecoveredPlansFirstSaveAsksForANameStartingAtThePlansFile)
   EXPECT_FALSE(QFileInfo::exists(copy));
   EXPECT_FALSE(Listed(env).contains(copyEntry));
   CPertDoc reopened;
-  ASSERT_TRUE(reopened.OpenNativeDocument(plan));
+  ASSERT_TRUE(reopened.OpenNdxFile(plan));
   EXPECT_EQ(reopened.project_info->logic_cname, "crashed work");
   // From now on Save writes the plan's file without asking.
   env.prompt.save_suggestions.clear();

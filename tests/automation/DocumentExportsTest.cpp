@@ -21,6 +21,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/FormatTable.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"
 
@@ -161,7 +162,7 @@ TEST_F(DocumentExportsTest, PdfPageIsThePixelSizeInMillimetresAndShowsThePlan) {
 // reads as drawn, every work's name whole and no ideograph turned into a radical (工 into U+2F2F).
 TEST_F(DocumentExportsTest, PdfTextOfTheSampleReadsAsTheNamesDrawn) {
   CPertDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+  ASSERT_TRUE(formats::ReadPlanFile(doc, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
   const QStringList names = testsupport::DrawnWorkNames(doc);
   ASSERT_GE(names.size(), 20);
   CDocumentExports exports(doc);

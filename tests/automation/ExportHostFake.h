@@ -15,6 +15,7 @@
 #include "automation/AutomationHost.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/formats/FormatTable.h"
 
 namespace testsupport {
 
@@ -27,8 +28,8 @@ class ExportHostFake : public IAutomationHost {
     const QString full = QFileInfo(path).absoluteFilePath();
     for (const auto& doc : docs)
       if (doc->GetPathName() == full) return doc.get();
-    auto doc = std::make_unique<CPertDoc>();
-    if (!doc->OpenDocumentFile(path)) return nullptr;
+    std::unique_ptr<CPertDoc> doc = formats::OpenPlanFile(path);
+    if (!doc) return nullptr;
     docs.push_back(std::move(doc));
     return docs.back().get();
   }

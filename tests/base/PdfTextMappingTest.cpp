@@ -101,6 +101,13 @@ TEST(PdfTextMapping, MapsAreRewrittenAndTheObjectsAfterThemFoundAgain) {
        "2 beginbfrange\n<0000> <0000> <0000>\n<0010> <0019> [<4E00> <4E28> <4E36> <4E3F> <4E59> "
        "<4E85> <4E8C> <4EA0> <4EBA> <513F> ]\nendbfrange\n"},
       {"a run without radicals stays", "1 beginbfrange\n<0010> <0019> <0041>\nendbfrange\n", ""},
+      {"the space's glyph read as a tab reads as a space",
+       "1 beginbfrange\n<000B> <000C> [<0009> <0041> ]\nendbfrange\n1 beginbfchar\n<0003> "
+       "<0009>\nendbfchar\n",
+       "1 beginbfrange\n<000B> <000C> [<0020> <0041> ]\nendbfrange\n1 beginbfchar\n<0003> "
+       "<0020>\nendbfchar\n"},
+      {"a run from the tab becomes a list", "1 beginbfrange\n<0001> <0002> <0009>\nendbfrange\n",
+       "1 beginbfrange\n<0001> <0002> [<0020> <000A> ]\nendbfrange\n"},
       {"nothing to map", "1 beginbfchar\n<0003> <5DE5>\nendbfchar\n", ""},
       {"characters past the basic plane stay", "1 beginbfchar\n<0003> <D840DC00>\nendbfchar\n", ""},
   };

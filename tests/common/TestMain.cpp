@@ -7,14 +7,20 @@
 #include "base/gdi/FaceLanguage.h"
 #include "base/gdi/FontUtil.h"
 
-#include <QDir>
-#include <QFont>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +48,34 @@ void PinEnvironment(const QString& home) {
   QFile::setPermissions(home + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The names of the process's threads other than the calling one.
+QList<QByteArray> OtherThreadNames() {
+  QList<QByteArray> names;
+  const QString self = QString::number(gettid());
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (task == self) continue;
+    QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+    if (comm.open(QIODevice::ReadOnly)) names.append(comm.readAll().trimmed());
+  }
+  return names;
+}
+
+// Waits until the threads Qt started have ended. Qt's threads are detached, and its pooled ones
+// still run for a while after the application has gone; the leak check at exit stops every
+// thread, and one caught half-way through its own end crashes the checker. Qt names its
+// threads; threads of our own keep the program's name and end with the statics that own them.
+void WaitForQtThreadsToEnd(const QByteArray& programName) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    const QList<QByteArray> names = OtherThreadNames();
+    if (std::all_of(names.begin(), names.end(),
+                    [&](const QByteArray& name) { return name == programName; }))
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,11 +87,16 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  // A widget application, so that the views and the shell can make their windows.
-  QApplication app(qtArgc, qtArgv);
-  QGuiApplication::setOrganizationName(QStringLiteral("KorvaneTech"));
-  QGuiApplication::setApplicationName(QString::fromUtf8("Korvane·Lumeth网络计划2018"));
-  InstallFontSubstitutes();
-  const int rc = RUN_ALL_TESTS();
+  int rc = 0;
+  {
+    // A widget application, so that the views and the shell can make their windows.
+    QApplication app(qtArgc, qtArgv);
+    QGuiApplication::setOrganizationName(QStringLiteral("KorvaneTech"));
+    QGuiApplication::setApplicationName(QString::fromUtf8("Korvane·Lumeth网络计划2018"));
+    InstallFontSubstitutes();
+    rc = RUN_ALL_TESTS();
+  }
+  QFile comm(QStringLiteral("/proc/self/comm"));
+  if (comm.open(QIODevice::ReadOnly)) WaitForQtThreadsToEnd(comm.readAll().trimmed());
   return rc;
 }

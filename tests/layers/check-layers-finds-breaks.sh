@@ -6,7 +6,8 @@ check=$1
 tree=$(mktemp -d); trap 'rm -rf "$tree"' EXIT
 cd "$tree"
 mkdir -p base model/draw model/doc model/one model/two storage views/tools views/network app \
-  automation grid platform gridhost tests/model tests/grid tests/automation
+  automation grid platform gridhost tests/model tests/grid tests/automation app/frame app/config \
+  grid/one grid/two
 printf '#include "views/X.h"\n#include "base/ok.h"\n' > base/a.cpp
 printf '#include "model/draw/D.h"\n#include <QWidget>\n  #  include "app/A.h"\n#include "storage/S.h"\n' > model/doc/b.cpp
 printf '#include "model/draw/D.h"\n#include <QImage>\n' > model/draw/c.cpp
@@ -30,6 +31,12 @@ printf '#include "grid/G.h"\n#include "base/ok.h"\n' > platform/f.cpp
 printf '#include "grid/G.h"\n#include "platform/F.h"\n#include "base/ok.h"\n' > gridhost/h.cpp
 printf '#include %s\n' '"model/doc/B.h"' '"grid/G.h"' '"common/C.h"' '"base/ok.h"' > tests/grid/t.cpp
 printf '#include %s\n' '"app/A.h"' '"automation/U.h"' '"model/doc/B.h"' > tests/automation/t.cpp
+# The shell's frames include the shell's own root, which includes them; two grid folders include
+# each other.
+printf '#include "app/frame/F.h"\n' > app/q.cpp
+printf '#include "app/Texts.h"\n' > app/frame/f.cpp
+printf '#include "grid/two/Y.h"\n' > grid/one/x.cpp
+printf '#include "grid/one/X.h"\n' > grid/two/y.cpp
 
 status=0
 out=$("$check" "$tree") || status=$?
@@ -51,7 +58,9 @@ tests/grid/t.cpp:4: includes base/ok.h from a library above its own
 tests/automation/t.cpp:1: includes app/A.h from a library above its own
 views/tools/e.cpp:2: includes the network view header views/network/PertView.h in a tool
 folders include each other round in a circle: model/doc model/one model/two
-folders include each other round in a circle: views/network views/tools'
+folders include each other round in a circle: views/network views/tools
+folders include each other round in a circle: app app/frame
+folders include each other round in a circle: grid/one grid/two'
 if [ "$status" -eq 0 ]; then echo "the check passed a tree with breaks"; exit 1; fi
 if [ "$(sort <<<"$out")" != "$(sort <<<"$expected")" ]; then
   echo "the check reported:"; echo "$out"; echo "expected:"; echo "$expected"; exit 1
@@ -70,4 +79,6 @@ printf '#include "base/ok.h"\n' > platform/f.cpp
 printf '#include "platform/F.h"\n#include "base/ok.h"\n' > gridhost/h.cpp
 printf '#include "grid/G.h"\n#include "common/C.h"\n' > tests/grid/t.cpp
 printf '#include "automation/U.h"\n#include "model/doc/B.h"\n' > tests/automation/t.cpp
+printf '#include "app/config/Texts.h"\n' > app/frame/f.cpp
+printf '#include "grid/cells/C.h"\n' > grid/two/y.cpp
 "$check" "$tree" || { echo "the check failed a tree without breaks"; exit 1; }

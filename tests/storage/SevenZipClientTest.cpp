@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <vector>
 
@@ -161,6 +164,49 @@ TEST(SevenZipStreams, OutputFileStreamWritesSeeksAndSetsItsSize) {
   CMyComPtr<COutFileStream> again(new COutFileStream());
   EXPECT_FALSE(again->Create(path, false));
   EXPECT_TRUE(again->Create(path, true));
+}
+
+TEST(SevenZipSupport, OutputFileTakesAModifiedTimeAndKeepsItsAccessTime) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("dated.bin"));
+  ArchiveOutFile file;
+  ASSERT_TRUE(file.Create(path, true));
+  struct stat before {};
+  ASSERT_EQ(::fstat(file.Descriptor(), &before), 0);
+  // 2001-09-09 01:46:40.5 UTC, and a time before 1970.
+  struct Case {
+    std::uint64_t steps;
+    std::int64_t seconds;
+    long nanoseconds;
+  };
+  for (const Case& c :
+       {Case{116'444'736'000'000'000ull + 10'000'000'005'000'000ull, 1'000'000'000, 500'000'000},
+        Case{116'444'736'000'000'000ull - 15'000'000ull, -2, 500'000'000}}) {
+    const FILETIME time{static_cast<std::uint32_t>(c.steps),
+                        static_cast<std::uint32_t>(c.steps >> 32)};
+    ASSERT_TRUE(file.SetModifiedTime(time));
+    struct stat after {};
+    ASSERT_EQ(::fstat(file.Descriptor(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, c.seconds);
+    EXPECT_EQ(after.st_mtim.tv_nsec, c.nanoseconds);
+    EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
+    EXPECT_EQ(after.st_atim.tv_nsec, before.st_atim.tv_nsec);
+  }
+  ASSERT_TRUE(file.Close());
+  ArchiveOutFile closed;
+  EXPECT_FALSE(closed.SetModifiedTime(FILETIME{0, 0}));
+}
+
+TEST(SevenZipSupport, LibraryLoadedWithTheLoadersFlags) {
+  LibraryHandle library;
+  ASSERT_TRUE(library.LoadEx(QStringLiteral("libm.so.6"), RTLD_LAZY | RTLD_LOCAL));
+  EXPECT_TRUE(library.IsLoaded());
+  EXPECT_NE(library.GetProc("cos"), nullptr);
+  EXPECT_EQ(library.GetProc(), nullptr);  // no archive library: no CreateObject
+  // A library that cannot be loaded leaves nothing held, the one before freed.
+  EXPECT_FALSE(library.LoadEx(QStringLiteral("/nowhere/7z.so"), RTLD_NOW));
+  EXPECT_FALSE(library.IsLoaded());
+  EXPECT_TRUE(library.Free());
 }
 
 TEST(SevenZipCallbacks, UpdateCallbackDescribesTheSingleItem) {

@@ -28,17 +28,17 @@
 
 #include "base/PdfTextMapping.h"
 #include "base/gdi/FaceLanguage.h"
+#include "grid/ctrl/SGCnrBtn.h"
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGGrid.h"
+#include "grid/ctrl/SGScrollBars.h"
+#include "grid/ctrl/SGSideHdg.h"
+#include "grid/ctrl/SGTab.h"
+#include "grid/ctrl/SGTopHdg.h"
 #include "grid/data/SGMem.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGButtonType.h"
 #include "grid/types/SGCTDateTimePicker.h"
-#include "grid/windows/SGCnrBtn.h"
-#include "grid/windows/SGGrid.h"
-#include "grid/windows/SGScrollBars.h"
-#include "grid/windows/SGSideHdg.h"
-#include "grid/windows/SGTab.h"
-#include "grid/windows/SGTopHdg.h"
 
 namespace {
 

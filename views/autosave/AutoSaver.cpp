@@ -100,7 +100,7 @@ void CAutoSaver::Start() {
   if (m_overview || m_closed) return;
   if (!m_timer) {
     m_timer = new QTimer(this);
-    connect(m_timer, &QTimer::timeout, this, [this] { Tick(); });
+    connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
   }
   m_timer->start(IntervalMs());
 }
@@ -160,14 +160,14 @@ void CAutoSaver::ReleasePath() {
   m_plan.clear();
 }
 
-bool CAutoSaver::Tick() {
+bool CAutoSaver::OnTimer() {
   if (printflag::IsPrinting() || IsBusy() || m_closed || m_overview) return false;
   if (m_doc.read_only != 0) return false;
   Join();  // the previous worker has finished; collect its thread
   if (!ClaimPath()) return false;
   m_busy.store(true, std::memory_order_release);
   backupindex::Register(DataFolder(), m_path);
-  QByteArray text = m_doc.WriteAutosaveJson();
+  QByteArray text = m_doc.TakeJsonSnapshot();
   if (text.isEmpty()) {
     // No text could be made (memory ran out): the last copy is kept rather than emptied.
     m_busy.store(false, std::memory_order_release);

@@ -66,7 +66,7 @@ class CAutoSaver : public QObject {
   // One autosave attempt. Skipped while printing, while the previous save still runs, for a
   // read-only plan, in the overview pane, and for an empty or relative project file path.
   // True when a worker was started.
-  bool Tick();
+  bool OnTimer();
   // Stops the timer, waits for a running save (telling the user once), then takes the path
   // out of the recovery index and deletes the copy. Idempotent.
   void Close();

@@ -14,6 +14,7 @@
 #include "base/gdi/DrawPrimitives.h"
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/BarChart.h"
@@ -362,19 +363,11 @@ void CBarView::mouseReleaseEvent(QMouseEvent* event) {
   const int start = drag_start_;
   const int finish = drag_finish_;
   const gantt::BarDragValues pressed = gantt::BarDragValues::Of(*w);
+  // The released bar's times, rounded to whole days the way a drag in the chart ends: a moved
+  // bar keeps its working time, an edge drag counts it between the new ends. A bar that stands
+  // where it stood changes nothing and leaves no undo step.
   CEditDoor(doc_, undo_ ? undo_() : nullptr).Apply([&] {
-    // The released bar's times, rounded to whole days the way a drag in the chart ends: a moved
-    // bar keeps its working time, an edge drag counts it between the new ends.
-    w->compute_start_time = start;
-    w->compute_stop_time = finish;
-    gantt::BarDragRelease(doc_, *w, mode);
-    if (pressed.ChangedBy(gantt::BarDragValues::Of(*w))) return true;
-    // The bar stands where it stood (a finished work's actual times hold it): the drag changed
-    // nothing, and the plan times it wrote go back too.
-    pressed.Restore();
-    doc_.ComputeSchedule();
-    doc_.Relayout();
-    return false;
+    return planedit::ReleaseBarAt(doc_, *w, mode, start, finish, pressed);
   });
 }
 

@@ -15,6 +15,7 @@
 #include "base/gdi/DC.h"
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
 #include "model/gantt/GanttTable.h"
@@ -126,16 +127,7 @@ void CIndexView::paintEvent(QPaintEvent*) {
   const int t0 = p.bartime_height;
   const int h = gantt::StripRowHeight(p);
   CDC dc(&painter);
-  // The lines: one under each page row, the column edges down the page.
-  dc.SelectPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-  for (int k = 0; k < per; ++k) {
-    dc.MoveTo(0, t0 + (k + 1) * h);
-    dc.LineTo(kColumns.back(), t0 + (k + 1) * h);
-  }
-  for (size_t c = 1; c < kColumns.size(); ++c) {
-    dc.MoveTo(kColumns[c], t0);
-    dc.LineTo(kColumns[c], t0 + per * h);
-  }
+  DrawHeaderLines(dc, t0, h, per);
   // The rows.
   dc.SetBkMode(win::TRANSPARENT);
   dc.SelectFont(*font_);
@@ -162,7 +154,25 @@ void CIndexView::paintEvent(QPaintEvent*) {
     text(4, QString::asprintf("%4d", shown.pert_predot));
     text(5, QString::asprintf("%4d", shown.pert_postdot));
   }
+  InvertCurrentRow(dc, t0, h);
+}
+
+void CIndexView::DrawHeaderLines(CDC& dc, int t0, int h, int per) {
+  // One line under each page row, the column edges down the page.
+  dc.SelectPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+  for (int k = 0; k < per; ++k) {
+    dc.MoveTo(0, t0 + (k + 1) * h);
+    dc.LineTo(kColumns.back(), t0 + (k + 1) * h);
+  }
+  for (size_t c = 1; c < kColumns.size(); ++c) {
+    dc.MoveTo(kColumns[c], t0);
+    dc.LineTo(kColumns[c], t0 + per * h);
+  }
+}
+
+void CIndexView::InvertCurrentRow(CDC& dc, int t0, int h) {
   // The current row's mark: its number cell inverted.
+  const gantt::GanttState& s = doc_.Gantt();
   if (doc_.IsCurrentRowValid() && doc_.IsRowOnPage(s.row_offset))
     dc.InvertRect(RECT{0, t0 + s.row_offset * h, kNumberRight, t0 + (s.row_offset + 1) * h});
 }
@@ -238,24 +248,12 @@ void CIndexView::CommitEdit(const QString& text) {
     if (minutes <= 0) return;
     // A new duration moves the work's planned finish and, through the schedule, every work after
     // it: the plan is computed and laid out again.
-    Apply([&] {
-      w->duration = minutes;
-      if (w->plan_start_time >= 0)
-        w->plan_stop_time =
-            doc_.AddWorkingDuration(w->plan_start_time, minutes, w->is_valid_vaction != 0);
-      doc_.ComputeSchedule();
-      doc_.Relayout();
-      return true;
-    });
+    Apply([&] { return planedit::SetDuration(doc_, *w, minutes); });
     return;
   }
   CPertWork& named = gantt::NamedWork(*w);
   if (text == named.name) return;
-  Apply([&] {
-    named.name = text;
-    return true;
-  });
-  doc_.NotifyRowViews(0, true, true);
+  Apply([&] { return planedit::Rename(doc_, named, text); });
 }
 
 void CIndexView::OnGridKey(int key) {
@@ -420,12 +418,7 @@ void CIndexView::mouseReleaseEvent(QMouseEvent* event) {
       RowMoveRelease(RowAt(y));
     }
   } else if (event->button() == Qt::RightButton) {
-    right_armed_ = false;
-    if (right_active_) {
-      right_active_ = false;
-      viewport()->unsetCursor();
-      RowCopyRelease(RowAt(y));
-    }
+    OnRButtonUp(y);
   }
   QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -445,7 +438,12 @@ void CIndexView::RowMoveRelease(int target) {
   doc_.NotifyRowViews(gantt::kAllRows, true, true);
 }
 
-void CIndexView::RowCopyRelease(int target) {
+void CIndexView::OnRButtonUp(int y) {
+  right_armed_ = false;
+  if (!right_active_) return;
+  right_active_ = false;
+  viewport()->unsetCursor();
+  const int target = RowAt(y);
   gantt::RowCopy result = gantt::RowCopy::kRefused;
   Apply([&] {
     result = gantt::CopyCurrentRow(doc_, target);

@@ -21,6 +21,7 @@
 #include "model/document/DocView.h"
 #include "views/gantt/RowScroll.h"
 
+class CDC;
 class CEditBox;
 class CPertDoc;
 class CPertJob;
@@ -90,7 +91,12 @@ class CIndexView : public QAbstractScrollArea, public IDocView {
   // Repaints the band of page row `offset` in x 0..396.
   void UpdateRowBand(int offset);
   void RowMoveRelease(int target);
-  void RowCopyRelease(int target);
+  // The right button's release: a right drag that left the current row copies its work to the
+  // row under y (within the pane), parallel to it.
+  void OnRButtonUp(int y);
+  // The page's grid: a line under each row and the column edges; and the current row's mark.
+  void DrawHeaderLines(CDC& dc, int t0, int h, int per);
+  void InvertCurrentRow(CDC& dc, int t0, int h);
   // Runs a change of the plan as one undo step.
   bool Apply(const std::function<bool()>& change);
 

@@ -19,20 +19,6 @@ struct ViewTransform;
 
 namespace networkpaint {
 
-// The bar network showing only its resource curves is drawn as a time-scaled network for one
-// pass: the form is switched (with a relayout) for the life of the object and put back after.
-class FormForPass {
- public:
-  explicit FormForPass(CPertDoc& doc);
-  ~FormForPass();
-  FormForPass(const FormForPass&) = delete;
-  FormForPass& operator=(const FormForPass&) = delete;
-
- private:
-  CPertDoc& doc_;
-  int saved_;
-};
-
 // The drawing origin and the page-layout rectangles of the document for a pass.
 void PreparePage(CPertDoc& doc, const DrawContext& ctx);
 

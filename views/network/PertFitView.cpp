@@ -16,6 +16,7 @@
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
 #include "model/layout/DrawContext.h"
+#include "model/layout/FormForPass.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/network/InputLatency.h"
@@ -94,7 +95,7 @@ const QImage& CPertFitView::Picture() {
   QElapsedTimer clock;
   clock.start();
   QPainter painter(&picture_);
-  networkpaint::FormForPass form(*doc_);
+  FormForPass form(*doc_);
   DrawContext ctx;
   ctx.overview = true;
   ctx.zoom_x = transform_.zoom_x;

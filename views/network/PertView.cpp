@@ -38,6 +38,7 @@
 #include "model/gantt/BarChart.h"
 #include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
+#include "model/layout/FormForPass.h"
 #include "model/layout/PassPreparation.h"
 #include "model/render/DiagramRenderer.h"
 #include "model/settings/Kinds.h"
@@ -352,7 +353,7 @@ RECT CPertView::ClipOf(const QRect& exposed) const {
 void CPertView::PreparePaint() {
   if (!doc_ || !doc_->pert_prop) return;
   if (prepared_ && *prepared_ == PaintInputs()) return;
-  networkpaint::FormForPass form(*doc_);
+  FormForPass form(*doc_);
   const IDiagramRenderer& renderer = *render::RendererOf(*doc_);
   const DrawContext page = ScreenContext(RECT{});
   if (prepared_ && prepared_plan_ == PlanInputs() && prepared_page_ == PageBytes()) {
@@ -451,7 +452,7 @@ DrawContext::DragTips CPertView::ScreenDragTips() const {
 void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   if (!doc_ || !doc_->pert_prop) return;
   CPertProp& prop = *doc_->pert_prop;
-  networkpaint::FormForPass form(*doc_);
+  FormForPass form(*doc_);
   PreparePaint();
   const ViewTransform t = transform_;
   const QRect client = viewport()->rect();
@@ -959,7 +960,7 @@ bool CPertView::viewportEvent(QEvent* event) {
   }
   if (event->type() == QEvent::ContextMenu) {
     const auto* menu = static_cast<QContextMenuEvent*>(event);
-    if (OnBarContextMenu(POINT{menu->pos().x(), menu->pos().y()}, menu->globalPos())) return true;
+    if (OnContextMenu(POINT{menu->pos().x(), menu->pos().y()}, menu->globalPos())) return true;
   }
   return QAbstractScrollArea::viewportEvent(event);
 }

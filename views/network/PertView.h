@@ -187,6 +187,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   static constexpr int kRedoCommand = 57644;
   bool OnEditCommand(int id);
   bool UpdateEditCommand(int id, CommandState& state) const;
+  void OnUpdateUndo(CommandState& state) const;
+  void OnUpdateRedo(CommandState& state) const;
   // Selection services.
   const std::vector<CPertWork*>& selection() const override { return selection_; }
   // The group of the selection: null unless two or more elements are selected and the first
@@ -314,7 +316,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   void BarTrackDrag(const RECT& bar, POINT client);
   // The context menu at a client point (global: the same point on the screen); false when the
   // view has none to show there.
-  bool OnBarContextMenu(POINT client, const QPoint& global);
+  bool OnContextMenu(POINT client, const QPoint& global);
   // A fill pattern for the bar of the row under the context menu's point: true when the id is
   // one of the pattern ids and a row lies there. One undo step when the fill changed.
   bool OnPatternCommand(int id);
@@ -465,6 +467,15 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bool IsFormatBrushTarget(POINT client);
   bool RunCommand(int id);
   bool UpdateCommand(int id, CommandState& state) const;
+  // "优化网一/二/三" (32790, 32791, 32892): the optimisation level 1-3, which only the menu's
+  // radio mark reads; the plan's file does not keep it.
+  void OnOptimizeLevel(int level);
+  void OnUpdateOptimizeLevel(int level, CommandState& state) const;
+  // "网络图概要显示" (33019): handled, and nothing is shown.
+  void OnSummaryDisplay() {}
+  void OnUpdateSummaryDisplay(CommandState& state) const;
+  // Paste is offered while works or annotations wait to be pasted.
+  void OnUpdateEditPaste(CommandState& state) const;
   // The project-end box and the hover card, over everything else, in client pixels.
   void PaintOverlays(CDC& dc, const QRect& exposed);
   // How far left of the window's right edge the project-end box and its milestone boxes reach.
@@ -494,6 +505,12 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bandpaint::BandWorkers& BandThreads();
   std::unique_ptr<bandpaint::BandWorkers> band_workers_;
   void PaintToolFeedback(QPainter& painter);
+  // The link being drawn through the client points p0-p3: a cyan polyline with its arrowhead,
+  // exclusive-or over the plan (hidden with the pens).
+  void DrawLinkRubberBand(QPainter& painter, const std::array<POINT, 4>& points) const;
+  // Adds the element to the selection list so that the list stays ordered by computed start;
+  // equal starts keep their insertion order.
+  static void InsertSelectedByStart(std::vector<CPertWork*>& list, CPertWork* element);
   // The bar form's share of the mouse; false outside the bar form.
   bool RouteToBars(QMouseEvent* event);
   // The diagram rectangle of the client area.

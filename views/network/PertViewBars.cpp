@@ -18,6 +18,7 @@
 #include "base/gdi/DC.h"
 #include "base/gdi/DevicePixels.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
 #include "model/gantt/BarChart.h"
@@ -79,10 +80,7 @@ void CallWorkProperties(CPertView& view, CPertDoc& doc, CPertJob& work) {
   work.add_mode = ToInt(InsertionMode::kEditProperties);
   view.ApplyPropertyEdit(
       work, [&work] { return PropertySteps().EditProperties(work); },
-      [&doc] {
-        doc.ComputeSchedule();
-        doc.Relayout();
-      });
+      [&doc] { planedit::FollowPropertyValues(doc); });
 }
 
 }  // namespace
@@ -331,15 +329,15 @@ void CPertView::FinishBarDrag(POINT client) {
   POINT at = client;
   ClientToDoc(at);
   CPertJob* work = doc_->CurrentWork();
-  // Puts the work back as it was at the press: the steps of the drag leave no trace.
-  const auto putBack = [this] {
+  // Ends the drag: a change is one undo step; otherwise the work was put back as it was at the
+  // press, and the steps of the drag leave no trace.
+  const auto close = [this](bool changed) {
     if (bar_.snapshot) {
-      bar_.at_press.Restore();
-      doc_->ComputeSchedule();
-      doc_->Relayout();
-      EndEdit(false);
-      doc_->SetModifiedFlag(bar_.was_modified);
-      doc_->UpdateAllViews(nullptr);
+      EndEdit(changed);
+      if (!changed) {
+        doc_->SetModifiedFlag(bar_.was_modified);
+        doc_->UpdateAllViews(nullptr);
+      }
     }
     bar_.snapshot = false;
     viewport()->update();
@@ -347,22 +345,16 @@ void CPertView::FinishBarDrag(POINT client) {
   // A press beside the bars (on a work's row) that moved nothing is no drag of a bar.
   const bool noBarMoved = bar_.mode == BarDragMode::kNone && !bar_.snapshot;
   if (at.x == bar_.press.x || !work || noBarMoved) {
-    putBack();
+    if (bar_.snapshot) planedit::PutBackBar(*doc_, bar_.at_press);
+    close(false);
     return;
   }
   const BarDragMode mode = bar_.mode;
   bar_.mode = BarDragMode::kNone;
   BeginBarChange();
-  gantt::BarDragRelease(*doc_, *work, mode);
   // A bar that stands where it stood (a finished work's actual times hold it) was not moved:
   // the plan times the steps wrote go back and no undo step is kept.
-  if (!bar_.at_press.ChangedBy(gantt::BarDragValues::Of(*work))) {
-    putBack();
-    return;
-  }
-  bar_.snapshot = false;
-  EndEdit(true);
-  viewport()->update();
+  close(planedit::ReleaseBar(*doc_, *work, mode, bar_.at_press));
 }
 
 void CPertView::BarLButtonDblClk(POINT client) {
@@ -390,7 +382,7 @@ void CPertView::BarRButtonDown(POINT client) {
   CallWorkProperties(*this, *doc_, *work);
 }
 
-bool CPertView::OnBarContextMenu(POINT client, const QPoint& global) {
+bool CPertView::OnContextMenu(POINT client, const QPoint& global) {
   if (!doc_ || !doc_->pert_prop) return false;
   const CPertProp& prop = *doc_->pert_prop;
   if (prop.is_network_view != 0 && !InBarForm(doc_)) return false;

@@ -11,11 +11,10 @@
 #include "base/WinTypes.h"
 #include "model/document/ClipboardDocument.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertGroup.h"
-#include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
-#include "model/network/EditUtil.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
@@ -72,11 +71,7 @@ bool CPertView::RunCommand(int id) {
     return true;
   }
   if (const int level = OptimizeLevelOf(id); level > 0) {
-    static const QByteArray kEvents[] = {QByteArrayLiteral("优化网一"),
-                                         QByteArrayLiteral("优化网二"),
-                                         QByteArrayLiteral("优化网三")};
-    LogUsageEvent(kEvents[level - 1], QByteArray());
-    if (doc_ && doc_->pert_prop) doc_->pert_prop->optimize_level = level;
+    OnOptimizeLevel(level);
     return true;
   }
   switch (id) {
@@ -118,10 +113,29 @@ bool CPertView::RunCommand(int id) {
       OnGroupDisplay();
       return true;
     case kSummaryDisplay:
+      OnSummaryDisplay();
       return true;
     default:
       return false;
   }
+}
+
+void CPertView::OnOptimizeLevel(int level) {
+  static const QByteArray kEvents[] = {QByteArrayLiteral("优化网一"), QByteArrayLiteral("优化网二"),
+                                       QByteArrayLiteral("优化网三")};
+  LogUsageEvent(kEvents[level - 1], QByteArray());
+  if (doc_ && doc_->pert_prop) doc_->pert_prop->optimize_level = level;
+}
+
+void CPertView::OnUpdateOptimizeLevel(int level, CommandState& state) const {
+  state.enabled = true;
+  state.checked = doc_ && doc_->pert_prop && doc_->pert_prop->optimize_level == level;
+}
+
+void CPertView::OnUpdateSummaryDisplay(CommandState& state) const { state.enabled = true; }
+
+void CPertView::OnUpdateEditPaste(CommandState& state) const {
+  state.enabled = clipboard::Offered() || !annotation_clip_.empty();
 }
 
 bool CPertView::UpdateCommand(int id, CommandState& state) const {
@@ -133,8 +147,7 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
     return true;
   }
   if (const int level = OptimizeLevelOf(id); level > 0) {
-    state.enabled = true;
-    state.checked = doc_ && doc_->pert_prop && doc_->pert_prop->optimize_level == level;
+    OnUpdateOptimizeLevel(level, state);
     return true;
   }
   // Asked only by the commands it decides: the menus are brought up to date several times a
@@ -152,7 +165,7 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
       state.enabled = works();
       return true;
     case kPaste:
-      state.enabled = clipboard::Current().has_content || !annotation_clip_.empty();
+      OnUpdateEditPaste(state);
       return true;
     case kFormatBrushCommand:
       // While the brush is out its button stays down and puts it away.
@@ -173,7 +186,7 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
       state.enabled = doc_ != nullptr && CanGroupDisplay();
       return true;
     case kSummaryDisplay:
-      state.enabled = true;
+      OnUpdateSummaryDisplay(state);
       return true;
     default:
       return false;
@@ -196,14 +209,7 @@ void CPertView::OnGroupDisplay() {
   const bool anyShown = std::any_of(selection_.begin(), selection_.end(),
                                     [](const CPertWork* w) { return w->group_show != nullptr; });
   if (anyShown) return;
-  ApplyEdit([this] {
-    // The displays are named A, B, C, ... in the order they are made.
-    ++doc_->group_show_counter;
-    CPertGroupShow* show = doc_->group_shows.emplace_back(doc_, selection_);
-    show->name = NumberToLetters(doc_->group_show_counter);
-    doc_->Relayout();
-    return true;
-  });
+  ApplyEdit([this] { return planedit::AddCombinedDisplay(*doc_, selection_) != nullptr; });
   viewport()->update();
 }
 
@@ -234,6 +240,8 @@ void CPertView::OnEditCut() {
 void CPertView::OnEditPaste() {
   LogUsageEvent(QByteArrayLiteral("粘贴"), QByteArray());
   if (!doc_) return;
+  // A paste right after a copy takes what that copy wrote: its file first.
+  clipboard::Settle();
   clipboard::State& clip = clipboard::Current();
   if (!clip.document && doc_->IsTimeScaledMode() && !annotation_clip_.empty()) {
     ApplyEdit([this] {
@@ -281,17 +289,10 @@ void CPertView::OnEditPaste() {
   }
   const int anchorNode = doc_->GetWork(anchorIndex)->pert_postdot;
   ApplyEdit([this, anchorIndex, anchorNode] {
-    auto work = std::make_unique<CPertJob>(doc_);
-    work->add_mode = ToInt(InsertionMode::kBeforeNetwork);
-    work->id = doc_->UpdateMaxWorkId() + 1;
-    CPertJob* placeholder = work.get();
-    if (!doc_->AddWorkToNetwork(std::move(work), 0, anchorIndex, anchorNode)) return false;
-    const int at = doc_->FindWorkIndex(placeholder);
     CPertDoc* source = clipboard::Current().document.get();
-    if (at < 1 || !source || !doc_->PasteAfterWork(at, *source)) return false;
+    if (!source || !planedit::PasteAfter(*doc_, anchorIndex, anchorNode, *source)) return false;
     ClearSelection();
     tracker_.RemoveAll();
-    doc_->Relayout();
     return true;
   });
 }
@@ -349,10 +350,7 @@ void CPertView::OnEditClear() {
   ClearSelection();
   if (IDocView* other = doc_->GetFitView(); other && other != this) other->ClearSelection();
   ApplyEdit([this, &ids, &groups] {
-    for (CPertGroup* group : groups) doc_->RemoveGroup(group);
-    doc_->DeleteWorks(std::vector<int>(ids.begin(), ids.end()));
-    doc_->ComputeSchedule();
-    doc_->Relayout();
+    planedit::DeleteWorksAndGroups(*doc_, groups, std::vector<int>(ids.begin(), ids.end()));
     return true;
   });
   interaction().undo_count = 2;

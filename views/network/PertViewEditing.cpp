@@ -16,6 +16,7 @@
 #include "base/ShellServices.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
@@ -192,8 +193,7 @@ void AfterExchange(CPertView& view, CPertDoc& doc, CMultiRectTracker& tracker) {
   view.ClearSelection();
   view.interaction().ForgetNetwork();
   tracker.RemoveAll();
-  doc.ComputeSchedule();
-  doc.Relayout();
+  planedit::Recompute(doc);
   doc.SetModifiedAndUpdate();
 }
 
@@ -226,10 +226,23 @@ bool CPertView::OnEditCommand(int id) {
 }
 
 bool CPertView::UpdateEditCommand(int id, CommandState& state) const {
-  if (id != kUndoCommand && id != kRedoCommand) return UpdateCommand(id, state);
-  state.enabled = id == kUndoCommand ? CanUndo() : CanRedo();
-  state.checked = false;
+  if (id == kUndoCommand)
+    OnUpdateUndo(state);
+  else if (id == kRedoCommand)
+    OnUpdateRedo(state);
+  else
+    return UpdateCommand(id, state);
   return true;
+}
+
+void CPertView::OnUpdateUndo(CommandState& state) const {
+  state.enabled = CanUndo();
+  state.checked = false;
+}
+
+void CPertView::OnUpdateRedo(CommandState& state) const {
+  state.enabled = CanRedo();
+  state.checked = false;
 }
 
 // ---- selection ----
@@ -240,16 +253,15 @@ bool StartsBefore(const CPertWork* a, const CPertWork* b) {
   return a->compute_start_time < b->compute_start_time;
 }
 
-// The list stays ordered by computed start; equal starts keep their insertion order.
-void InsertByStart(std::vector<CPertWork*>& list, CPertWork* element) {
+bool SameClass(const CPertWork* a, const CPertWork* b) { return typeid(*a) == typeid(*b); }
+
+}  // namespace
+
+void CPertView::InsertSelectedByStart(std::vector<CPertWork*>& list, CPertWork* element) {
   auto at = std::find_if(list.begin(), list.end(),
                          [element](const CPertWork* w) { return StartsBefore(element, w); });
   list.insert(at, element);
 }
-
-bool SameClass(const CPertWork* a, const CPertWork* b) { return typeid(*a) == typeid(*b); }
-
-}  // namespace
 
 void CPertView::SelectWork(CPertWork* work, bool extend, bool toggle) {
   if (!extend) selection_.clear();
@@ -258,7 +270,7 @@ void CPertView::SelectWork(CPertWork* work, bool extend, bool toggle) {
     if (!selection_.empty() && !SameClass(selection_.front(), work)) selection_.clear();
     auto handle = [&](CPertWork* element, bool selected) {
       if (!extend || !selected) {
-        if (!selected) InsertByStart(selection_, element);
+        if (!selected) InsertSelectedByStart(selection_, element);
       } else if (toggle) {
         RemoveFromSelection(element);
       }
@@ -547,24 +559,28 @@ void CPertView::PaintToolFeedback(QPainter& painter) {
       painter.setBrush(Qt::white);
       painter.drawRect(QRect(QPoint(link_[0].x - 2, link_[0].y - 2), QSize(4, 4)));
     }
-    // The figure itself is cyan, drawn exclusive-or over the plan; with the pens hidden
-    // ("is_pen" 0) it does not show.
-    const bool penShown = !doc_ || !doc_->pert_prop || doc_->pert_prop->is_pen != 0;
-    const LinkFigure figure = MakeLinkFigure(link_);
-    painter.save();
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(penShown ? QPen(QColor(0, 255, 255), 1) : QPen(Qt::NoPen));
-    painter.setBrush(Qt::NoBrush);
-    QPolygon line;
-    for (const POINT& p : figure.polyline) line << QPoint(p.x, p.y);
-    painter.drawPolyline(line);
-    if (figure.has_arrow) {
-      QPolygon head;
-      for (const POINT& p : figure.arrow) head << QPoint(p.x, p.y);
-      painter.drawPolygon(head);
-    }
-    painter.restore();
+    DrawLinkRubberBand(painter, link_);
   }
+}
+
+void CPertView::DrawLinkRubberBand(QPainter& painter, const std::array<POINT, 4>& points) const {
+  // The figure is cyan, drawn exclusive-or over the plan; with the pens hidden ("is_pen" 0)
+  // it does not show.
+  const bool penShown = !doc_ || !doc_->pert_prop || doc_->pert_prop->is_pen != 0;
+  const LinkFigure figure = MakeLinkFigure(points);
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.setPen(penShown ? QPen(QColor(0, 255, 255), 1) : QPen(Qt::NoPen));
+  painter.setBrush(Qt::NoBrush);
+  QPolygon line;
+  for (const POINT& p : figure.polyline) line << QPoint(p.x, p.y);
+  painter.drawPolyline(line);
+  if (figure.has_arrow) {
+    QPolygon head;
+    for (const POINT& p : figure.arrow) head << QPoint(p.x, p.y);
+    painter.drawPolygon(head);
+  }
+  painter.restore();
 }
 
 namespace {
@@ -616,7 +632,13 @@ void CPertView::SetToolCursor(int resource) {
                                       {toolcursor::kLegend, Qt::SizeVerCursor},
                                       {toolcursor::kTitle, Qt::SizeVerCursor},
                                       {toolcursor::kBarStartEdge, Qt::SizeHorCursor},
-                                      {toolcursor::kBarFinishEdge, Qt::SizeHorCursor}};
+                                      {toolcursor::kBarFinishEdge, Qt::SizeHorCursor},
+                                      {toolcursor::kLeaderEnd, Qt::CrossCursor},
+                                      {toolcursor::kSizeNWSE, Qt::SizeFDiagCursor},
+                                      {toolcursor::kSizeNESW, Qt::SizeBDiagCursor},
+                                      {toolcursor::kSizeWE, Qt::SizeHorCursor},
+                                      {toolcursor::kSizeNS, Qt::SizeVerCursor},
+                                      {toolcursor::kSizeAll, Qt::SizeAllCursor}};
   Qt::CursorShape shape = Qt::PointingHandCursor;
   for (const Shape& entry : kShapes)
     if (entry.resource == resource) shape = entry.shape;

@@ -16,6 +16,7 @@
 #include "base/IntMath.h"
 #include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
@@ -67,34 +68,6 @@ QCursor BrushCursor() {
   p.drawPath(bristles);
   p.end();
   return QCursor(pixmap, 2, 30);
-}
-
-// Copies the members that differ from `from` to `to`; true when any did.
-template <typename C, typename... T>
-bool TakeMembers(C& to, const C& from, T C::*... members) {
-  bool changed = false;
-  const auto take = [&](auto member) {
-    if (to.*member == from.*member) return;
-    to.*member = from.*member;
-    changed = true;
-  };
-  (take(members), ...);
-  return changed;
-}
-
-// The style of a text annotation: font, colours, border and leader.
-bool CopyAnnotationStyle(const CTextAnnotation& from, CTextAnnotation& to) {
-  using A = CTextAnnotation;
-  return TakeMembers(to, from, &A::anno_font, &A::font_color, &A::use_mystyle, &A::border_color,
-                     &A::border_width, &A::show_border, &A::show_line);
-}
-
-// The style of a work: the bar fill, the own line colour, width and font switches, the font,
-// brush and pen, the wide-name rule and the name's place.
-bool CopyWorkStyle(const CPertWork& from, CPertWork& to) {
-  using W = CPertWork;
-  return TakeMembers(to, from, &W::bar_type, &W::use_mycolor, &W::use_mayfont, &W::use_mywidth,
-                     &W::cr_text, &W::font, &W::brush, &W::pen, &W::ext_enable, &W::name_pos);
 }
 
 // What the brush would style under a point, and where from.
@@ -269,15 +242,11 @@ bool CPertView::ApplyFormatBrush(POINT client) {
   const BrushHit hit = FindBrushHit(*doc_, *this, selection_, tracker_.Selection(), client);
   if (hit.annotation) {
     return ApplyEdit(
-        [&hit] { return CopyAnnotationStyle(*hit.source_annotation, *hit.annotation); });
+        [&hit] { return planedit::CopyAnnotationStyle(*hit.source_annotation, *hit.annotation); });
   }
   if (!hit.work) return false;
-  return ApplyEdit([this, &hit] {
-    if (!CopyWorkStyle(*hit.source_work, *hit.work)) return false;
-    if (hit.work->group) hit.work->group->SyncFromMembers(hit.work);
-    doc_->Relayout();
-    return true;
-  });
+  return ApplyEdit(
+      [this, &hit] { return planedit::CopyWorkStyle(*doc_, *hit.source_work, *hit.work); });
 }
 
 // ---- the zoom rectangle ----

@@ -46,7 +46,7 @@ void CPrintCommands::Print() {
   m_driver.Print(printer);
 }
 
-void CPrintCommands::PrintPreview() {
+void CPrintCommands::OnFilePrintPreview() {
   LogUsageEvent(QByteArray(viewtexts::kActionPrintPreview), QByteArray());
   QPrinter& printer = SharedPrinter();
   ApplyDocumentPage(m_doc, printer);
@@ -56,15 +56,15 @@ void CPrintCommands::PrintPreview() {
 
 void CPrintCommands::PrintDiagramPreview() {
   m_driver.SetCalendarPrint(false);
-  PrintPreview();
+  OnFilePrintPreview();
 }
 
-void CPrintCommands::PrintCalendar() {
+void CPrintCommands::OnPrintWithPreview() {
   const CalendarJob calendar(m_driver);
   if (AfxMessageBox(QString::fromUtf8(viewtexts::kPreviewFirstQuestion), win::MB_YESNO) ==
       win::IDYES) {
     LogUsageEvent(QByteArray(viewtexts::kActionPrintPreview), QByteArray());
-    PrintPreview();
+    OnFilePrintPreview();
   } else {
     Print();
   }

@@ -22,12 +22,12 @@ class CPrintCommands {
   // Print: the print dialog on the process-wide printer, then every chosen page.
   void Print();
   // The print preview of what Print prints.
-  void PrintPreview();
+  void OnFilePrintPreview();
   // The file menu's print: the diagram's preview.
   void PrintDiagramPreview();
   // The calendar print, a year a page: asks whether to preview it first; Yes previews it, No
   // prints it. The next print prints the diagram again.
-  void PrintCalendar();
+  void OnPrintWithPreview();
   // The page setup dialog.
   void PageSetup();
   // The printer dialog alone: choose the printer without printing.

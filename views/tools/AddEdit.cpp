@@ -9,6 +9,7 @@
 #include "base/ShellServices.h"
 #include "model/document/InsertionInput.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
@@ -162,18 +163,14 @@ int TimeDragX(const IToolHost& view, POINT client) {
                     std::max(state.time_drag_min_x, state.time_drag_max_x));
 }
 
-void SyncGroupOf(CPertWork* work) {
-  if (work && work->group) work->group->SyncFromMembers(work->group->first_member);
-}
-
-// The work follows the mouse by the x moved since the last step. Until the x first leaves the
-// press the drag changes nothing (a click, or a move straight up or down); that step opens the
-// edit door, whose one undo snapshot stands for the whole drag, before the work changes.
-// Answers whether the drag has changed the work.
-bool DragBy(IToolHost& view, POINT client, EditTool by) {
+// The x the work follows the mouse by since the last step. Until the x first leaves the press
+// the drag changes nothing (a click, or a move straight up or down); that step opens the edit
+// door, whose one undo snapshot stands for the whole drag, before the work changes. Answers
+// whether the drag changes the work.
+bool DragBy(IToolHost& view, POINT client, int& dx) {
   ToolState& state = view.interaction();
   const int x = TimeDragX(view, client);
-  const int dx = x - state.time_drag_last_x;
+  dx = x - state.time_drag_last_x;
   state.time_drag_last_x = x;
   state.drag_point = POINT{x, ToDoc(view, client).y};
   CPertWork* work = state.time_drag_work;
@@ -182,7 +179,6 @@ bool DragBy(IToolHost& view, POINT client, EditTool by) {
     view.BeginEdit();
     state.time_drag_snapshot = work;
   }
-  work->DragToTime(dx, state.add_hit_part, ToInt(by));
   return true;
 }
 
@@ -209,13 +205,13 @@ void BeginTimeDrag(IToolHost& view, CPertWork* work, POINT at) {
 void StepTimeDrag(IToolHost& view, POINT client, EditTool by) {
   CPertDoc& doc = *view.GetDocument();
   view.SetToolCursor(toolcursor::kHand);
-  if (!DragBy(view, client, by)) {
+  int dx = 0;
+  if (!DragBy(view, client, dx)) {
     doc.UpdateAllViews(nullptr);  // the tip follows the mouse
     return;
   }
-  SyncGroupOf(view.interaction().time_drag_work);
-  doc.ComputeSchedule();
-  doc.Relayout();
+  const ToolState& state = view.interaction();
+  planedit::DragTime(doc, *state.time_drag_work, dx, state.add_hit_part, by);
   doc.SetModifiedAndUpdate();
 }
 
@@ -237,20 +233,13 @@ void FinishTimeDrag(IToolHost& view, POINT client, EditTool by) {
   const int part = state.add_hit_part;
   const WorkKind kind = work ? KindOf(work->job_type) : WorkKind::kOrdinary;
   // A finished work, and a work that is neither ordinary nor hung, keeps what the drag did.
+  int dx = 0;
   if (work && OnLine(part) && work->done_rate < 100 &&
-      (kind == WorkKind::kOrdinary || kind == WorkKind::kHung) && DragBy(view, client, by)) {
-    if (by == EditTool::kAdd && PartOf(part) == HitPart::kMiddle) {
-      work->plan_start_time = SnapToDay(work->plan_start_time);
-    } else {
-      // The modify tool snaps the computed span on every part of the line.
-      work->compute_start_time = SnapToDay(work->compute_start_time);
-      work->compute_stop_time = SnapToDay(work->compute_stop_time);
-      work->duration = doc.WorkingMinutes(work->compute_start_time, work->compute_stop_time,
-                                          work->is_valid_vaction != 0);
-    }
-    SyncGroupOf(work);
-    doc.ComputeSchedule();
-    doc.Relayout();
+      (kind == WorkKind::kOrdinary || kind == WorkKind::kHung) && DragBy(view, client, dx)) {
+    // The add tool's middle snaps the planned start; the modify tool snaps the computed span on
+    // every part of the line.
+    const bool snapSpan = !(by == EditTool::kAdd && PartOf(part) == HitPart::kMiddle);
+    planedit::DropTime(doc, *work, dx, part, by, snapSpan);
   }
   ForgetTimeDrag(view);
   state.drag_phase = DragPhase::kNone;
@@ -655,8 +644,7 @@ void CAddEdit::CreateByConnect(IToolHost& view, const ToolInput& at) {
   if (plan.outcome == ConnectOutcome::kNothing) return;
   if (plan.outcome == ConnectOutcome::kWrongLogic) {
     Inform(viewtexts::kAddWrongLogic);
-    doc.ComputeSchedule();
-    doc.Relayout();
+    planedit::Recompute(doc);
     ResetLink(view);
     // The refused drag is over: its release must not try again.
     state.drag_phase = DragPhase::kNone;
@@ -724,54 +712,17 @@ void CAddEdit::ReshapeGroup(IToolHost& view, const ToolInput& at) {
   }
   const int t = DaysToMinutes(at.day);
   const ReshapeKind kind = PlanGroupReshape(t, a->compute_start_time, b->compute_stop_time);
-  auto reshape = [&] {
-    if (kind == ReshapeKind::kShift) {
-      const int gained = doc.WorkingMinutes(a->compute_stop_time, t, a->is_valid_vaction != 0);
-      const int lost = doc.WorkingMinutes(b->compute_start_time, t, b->is_valid_vaction != 0);
-      // A node released where it was pressed moves nothing and leaves no undo step.
-      if (gained == 0 && lost == 0) return false;
-      a->duration = Sat(std::int64_t{a->duration} + gained);
-      b->duration = Sat(std::int64_t{b->duration} - lost);
-      doc.GroupWorksByStartNode(a->pert_predot);
-      return true;
-    }
-    // One member absorbs the other: the absorbed one leaves the group and the network.
-    CPertWork* gone = kind == ReshapeKind::kAbsorbA ? a : b;
-    CPertWork* keeper = kind == ReshapeKind::kAbsorbA ? b : a;
-    auto& members = group->members;
-    members.erase(std::remove(members.begin(), members.end(), gone), members.end());
-    const int duration = gone->duration;
-    const QString name = gone->name;
-    const int ask = gone->ask_start_time;
-    const int planned = gone->plan_start_time;
-    if (!doc.DeleteWork(doc.FindWorkIndex(gone), true)) {
-      AfxMessageBox(QString::fromUtf8(viewtexts::kGroupReshapeConflict), win::MB_OK);
-      members.push_back(gone);
-      group->UpdateEnds();
-      group->RelinkMembers();
-      return true;
-    }
-    keeper->duration = Sat(std::int64_t{keeper->duration} + duration);
-    if (kind == ReshapeKind::kAbsorbA) {
-      keeper->name = name;
-      keeper->ask_start_time = ask;
-      keeper->plan_start_time = planned;
-    }
-    view.ClearSelection();
-    if (members.size() <= 1) {
-      doc.RemoveGroup(group);
-    } else {
-      group->UpdateEnds();
-      group->RelinkMembers();
-    }
-    return true;
-  };
+  CPertWork* absorbed =
+      kind == ReshapeKind::kAbsorbA ? a : (kind == ReshapeKind::kAbsorbB ? b : nullptr);
   // A node released where it was pressed (as in a double click) leaves the plan unmodified.
   view.ApplyEdit([&] {
-    if (!reshape()) return false;
-    doc.ComputeSchedule();
-    doc.Relayout();
-    return true;
+    const planedit::Reshape done = planedit::ReshapeGroup(doc, *group, *a, *b, t, absorbed);
+    if (done == planedit::Reshape::kAbsorbRefused)
+      AfxMessageBox(QString::fromUtf8(viewtexts::kGroupReshapeConflict), win::MB_OK);
+    // The absorbed work is gone: no view keeps it selected.
+    else if (done == planedit::Reshape::kDone && absorbed)
+      view.ClearSelection();
+    return done != planedit::Reshape::kNone;
   });
   view.Invalidate();
 }

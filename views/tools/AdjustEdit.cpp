@@ -2,6 +2,7 @@
 
 #include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/tracker/MultiRectTracker.h"
@@ -165,20 +166,10 @@ void CompleteRelink(IToolHost& view, const ToolInput& in) {
     return;
   }
   if (pressed == HitPart::kStartStretch || pressed == HitPart::kFinishStretch) {
-    CPertJob* work = doc.GetWork(state.press_work);
     view.ApplyEdit([&] {
-      if (doc.DetachWorkEnd(state.press_part, state.press_work) == -1) {
-        AfxMessageBox(QString::fromUtf8(viewtexts::kWrongLogic));
-        doc.ComputeSchedule();
-        return false;
-      }
-      if (work && work->group) {
-        CPertGroup* group = work->group;
-        const bool outer = (pressed == HitPart::kStartStretch && work == group->first_member) ||
-                           (pressed == HitPart::kFinishStretch && work == group->last_member);
-        if (!outer) doc.RemoveGroup(group);
-      }
-      return true;
+      if (planedit::DetachWorkEnd(doc, state.press_part, state.press_work)) return true;
+      AfxMessageBox(QString::fromUtf8(viewtexts::kWrongLogic));
+      return false;
     });
   } else {
     doc.SetModifiedAndUpdate();

@@ -39,6 +39,23 @@ RECT WithoutOrigin(const CPertDoc& doc, RECT r) {
   return RECT{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
 }
 
+// The band a press on no annotation starts: it follows the mouse (drawn as the view's drag
+// rectangle) until the release, which takes it with GetTrueRect.
+void TrackRubberBand(IToolHost& view, const ToolInput& in) {
+  ToolState& state = view.interaction();
+  const POINT p = in.diagram;
+  state.press = state.drag_point = p;
+  state.client_press = state.client_last = in.client;
+  state.drag_rect_drawn = 0;
+  state.drag_phase = DragPhase::kBand;
+  view.SetCapture();
+}
+
+// The band between its two corners, left above right and top above bottom.
+RECT GetTrueRect(POINT a, POINT b) {
+  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 }  // namespace
 
 void CAnnotationState::HandBack(IToolHost& view) {
@@ -60,13 +77,7 @@ void AnnotationPress(IToolHost& view, const ToolInput& in) {
     return;
   }
   if (!in.shift && !in.ctrl) tracker.RemoveAll();
-  // The band follows the mouse until the release.
-  const POINT p = in.diagram;
-  state.press = state.drag_point = p;
-  state.client_press = state.client_last = in.client;
-  state.drag_rect_drawn = 0;
-  state.drag_phase = DragPhase::kBand;
-  view.SetCapture();
+  TrackRubberBand(view, in);
   view.Invalidate();
 }
 
@@ -93,9 +104,7 @@ void CAnnotationState::OnLButtonUp(IToolHost& view, const ToolInput& in) {
     view.ReleaseCapture();
     view.DrawDragRect(true);
     state.drag_phase = DragPhase::kNone;
-    const POINT a = state.client_press;
-    const POINT b = in.client;
-    const RECT band{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    const RECT band = GetTrueRect(state.client_press, in.client);
     // The band's own release: a drawn band hands control back, a click does not (the next
     // release, after a double click, does).
     if (band.right > band.left && band.bottom > band.top) {

@@ -1,9 +1,8 @@
 #include "views/tools/DeleteEdit.h"
 
-#include <functional>
-
 #include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "views/ViewTexts.h"
@@ -28,19 +27,11 @@ void CDeleteEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   const addtool::NodeHit under = addtool::NodeUnder(view, in);
   const POINT p = under.diagram;
   // One door for each kind of deletion: the schedule and the layout follow inside it.
-  auto edit = [&](const std::function<bool()>& change) {
-    return view.ApplyEdit([&] {
-      if (!change()) return false;
-      doc.ComputeSchedule();
-      doc.Relayout();
-      return true;
-    });
-  };
   bool changed = false;
   if (under.node > 0) {
     if (!Confirm(QString::fromUtf8(viewtexts::kConfirmDeleteNode))) return;
     // The node index itself names the line to take out; one undo step.
-    changed = edit([&] { return doc.SplitNode(under.node, under.side); });
+    changed = view.ApplyEdit([&] { return planedit::DeleteNodeLine(doc, under.node, under.side); });
   } else {
     int jobType = 0;
     const int index = doc.HitTestWork(p, jobType, &view);
@@ -50,8 +41,8 @@ void CDeleteEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
       if (!Confirm(QString::fromUtf8(viewtexts::kConfirmDeleteDivider))) return;
       // The divider leaves the selection before it is deleted.
       view.RemoveFromSelection(doc.task_types[index]);
-      changed = edit([&] {
-        doc.DeleteWorkType(index);
+      changed = view.ApplyEdit([&] {
+        planedit::DeleteRegionDivider(doc, index);
         return true;
       });
     } else {
@@ -61,15 +52,8 @@ void CDeleteEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
                                ? QString::fromUtf8(viewtexts::kConfirmDeleteGroup)
                                : QString::fromUtf8(viewtexts::kConfirmDeleteWork).arg(work->name);
       if (!Confirm(text)) return;
-      const bool grouped = work->group != nullptr;
       view.ClearSelection();
-      changed = edit([&] {
-        if (grouped) {
-          doc.DeleteGroupWithWorks(index);
-          return true;
-        }
-        return doc.DeleteWork(index, false);
-      });
+      changed = view.ApplyEdit([&] { return planedit::DeleteWorkAt(doc, index); });
     }
   }
   if (!changed) return;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/settings/PertProp.h"
@@ -19,9 +20,34 @@
 #include "views/tools/TimeEdit.h"
 #include "views/tools/ToolHost.h"
 
+namespace {
+
+// The cursor resource of a shape the annotation tracker asks for.
+int TrackerCursor(CMultiRectTracker::Cursor cursor) {
+  switch (cursor) {
+    case CMultiRectTracker::Cursor::kSizeNWSE:
+      return toolcursor::kSizeNWSE;
+    case CMultiRectTracker::Cursor::kSizeNESW:
+      return toolcursor::kSizeNESW;
+    case CMultiRectTracker::Cursor::kSizeNS:
+      return toolcursor::kSizeNS;
+    case CMultiRectTracker::Cursor::kSizeWE:
+      return toolcursor::kSizeWE;
+    case CMultiRectTracker::Cursor::kSizeAll:
+      return toolcursor::kSizeAll;
+    case CMultiRectTracker::Cursor::kLeader:
+      return toolcursor::kLeaderEnd;
+    case CMultiRectTracker::Cursor::kNone:
+      break;
+  }
+  return toolcursor::kArrow;
+}
+
+}  // namespace
+
 namespace toolcursor {
 
-int Handle(int part, bool pressed) {
+int GetHandleCursor(int part, bool pressed) {
   switch (PartOf(part)) {
     case HitPart::kStartEnd:
     case HitPart::kFinishEnd:
@@ -95,6 +121,8 @@ void CPertEdit::Activate(IToolHost&) {}
 
 void CPertEdit::Deactivate(IToolHost&) {}
 
+void CPertEdit::ResetTool(IToolHost& view) { view.SwitchTool(ToInt(EditTool::kAdd)); }
+
 void CPertEdit::Cancel(IToolHost& view) {
   addtool::CancelTimeDrag(view);
   ToolState& state = view.interaction();
@@ -119,12 +147,6 @@ void CSelectPressEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
 }
 
 // ---- base behaviour ----
-
-namespace {
-
-bool IsDivider(const CPertWork* w) { return KindOf(w->job_type) == WorkKind::kRegionDivider; }
-
-}  // namespace
 
 void CPertEdit::BasePress(IToolHost& view, const ToolInput& in) {
   ToolState& state = view.interaction();
@@ -157,8 +179,11 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
   state.hover_work = hit.index;
 
   if (!view.HasCapture()) {
-    if (view.tracker().CursorAt(in.client.x, in.client.y) != CMultiRectTracker::Cursor::kNone)
-      return;
+    // Over a selected annotation the tracker's cursor shows what a press would do there.
+    const auto show = [&view](CMultiRectTracker::Cursor cursor) {
+      view.SetToolCursor(TrackerCursor(cursor));
+    };
+    if (view.tracker().SetCursor(in.client.x, in.client.y, show)) return;
     if (hit.kind == HitKind::kAnnotation) {
       view.SetToolCursor(toolcursor::kArrow);
       return;
@@ -181,8 +206,8 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
       if (hit.region == 5 && hit.part == HitPart::kMiddle)
         view.SetToolCursor(toolcursor::kHand);
       else
-        view.SetToolCursor(
-            toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != LinkMode::kNone));
+        view.SetToolCursor(toolcursor::GetHandleCursor(static_cast<int>(hit.part),
+                                                       state.link_mode != LinkMode::kNone));
       return;
     }
     state.client_last = in.client;
@@ -210,10 +235,10 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
     POINT back = p;
     view.DocToClient(back);
     state.client_last = back;
-    view.SetToolCursor(
-        hit.part != HitPart::kNone
-            ? toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != LinkMode::kNone)
-            : toolcursor::kArrow);
+    view.SetToolCursor(hit.part != HitPart::kNone
+                           ? toolcursor::GetHandleCursor(static_cast<int>(hit.part),
+                                                         state.link_mode != LinkMode::kNone)
+                           : toolcursor::kArrow);
     return;
   }
   if (phase == DragPhase::kMove) {
@@ -246,31 +271,10 @@ void CPertEdit::BaseRelease(IToolHost& view, const ToolInput&) {
     for (CPertWork* w : moved) before.push_back(w->position);
     // One door: the snapshot first, dropped again when no row changed.
     const bool changed = view.ApplyEdit([&] {
-      bool any = false;
-      for (CPertWork* w : moved) {
+      // The dragged outlines stand where they were dropped until the rows are laid out.
+      for (CPertWork* w : moved)
         if (w->SetRect(w->drag_rect)) view.OnUpdate(1);
-        if (!IsDivider(w)) {
-          if (rows == 0) continue;  // a click or a drag of less than half a row moves nothing
-          if (moved.size() == 1) {
-            if (auto* job = dynamic_cast<CPertJob*>(w)) any |= doc.MoveWorkToRowAt(job, p1.y) != 0;
-          } else {
-            const int row = std::max(1, w->pert_row + rows);
-            any |= row != w->pert_row;
-            w->pert_row = row;
-          }
-        } else if (rows != 0) {
-          const int oldRow = w->pert_row;
-          const int newRow = std::max(1, oldRow + rows);
-          if (newRow == oldRow) continue;
-          const int open = doc.IsRowEmpty(newRow) ? 0 : 1;
-          w->pert_row = newRow;
-          if (doc.pert_prop && doc.pert_prop->is_show_splitline)
-            doc.InsertRowAndCompact(oldRow, newRow, open);
-          any = true;
-        }
-      }
-      if (any) doc.Relayout();
-      return any;
+      return planedit::MoveToRows(doc, moved, rows, p1.y);
     });
     if (!changed) {
       for (size_t i = 0; i < moved.size(); ++i)

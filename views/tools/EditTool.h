@@ -50,8 +50,15 @@ constexpr int kLegend = 1492;
 constexpr int kTableColumn = 1494;
 constexpr int kTitle = 1495;
 constexpr int kSplitNode = 386;
+// Over the selected annotations: a leader end, and the system's sizing and moving cursors.
+constexpr int kLeaderEnd = 395;
+constexpr int kSizeNWSE = 32642;
+constexpr int kSizeNESW = 32643;
+constexpr int kSizeWE = 32644;
+constexpr int kSizeNS = 32645;
+constexpr int kSizeAll = 32646;
 // The handle cursor of a hit part, pressed or not.
-int Handle(int part, bool pressed);
+int GetHandleCursor(int part, bool pressed);
 }  // namespace toolcursor
 
 // The tool a tool button or edit-state menu item selects; -1 for any other command.
@@ -100,6 +107,9 @@ class CPertEdit {
   // mouse go, and a time drag ends where the mouse was last seen, as its release would. A tool
   // that keeps more of a gesture drops it too and then calls this one.
   virtual void Cancel(IToolHost& view);
+  // Makes the add tool the view's current tool, the tool every view starts with; the same for
+  // every tool.
+  static void ResetTool(IToolHost& view);
   // Whether the tool sees the left button and the moves in a read-only plan (it only looks).
   virtual bool LooksOnly() const { return false; }
   // Whether a copy or paste made while the tool is current keeps the flow sections of the

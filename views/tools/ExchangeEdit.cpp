@@ -4,6 +4,7 @@
 
 #include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "views/ViewTexts.h"
 #include "views/tools/ToolHost.h"
@@ -72,12 +73,7 @@ void CExchangeEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   }
   const int i = state.exchange_first, j = state.exchange_second;
   view.ApplyEdit([&] {
-    doc.SwapWorks(i, j);
-    std::swap(first->pert_predot, second->pert_predot);
-    std::swap(first->pert_postdot, second->pert_postdot);
-    std::swap(first->pert_row, second->pert_row);
-    doc.ComputeSchedule();
-    doc.Relayout();
+    planedit::SwapWorks(doc, i, j);
     return true;
   });
   Forget(view);

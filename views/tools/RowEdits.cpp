@@ -2,6 +2,7 @@
 
 #include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "views/ViewTexts.h"
 #include "views/tools/PropertySteps.h"
@@ -24,13 +25,9 @@ void CSpaceLayerEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   int lower = 0;
   int row = doc.YToRow(p.y, lower);
   const bool changed = view.ApplyEdit([&] {
-    if (in.shift) {
-      if (!doc.DeleteRow(row)) return false;
-    } else {
-      if (lower == 0) --row;
-      doc.InsertRow(row);
-    }
-    doc.Relayout();
+    if (in.shift) return planedit::DeleteRow(doc, row);
+    if (lower == 0) --row;
+    planedit::InsertRow(doc, row);
     return true;
   });
   if (!changed) return;

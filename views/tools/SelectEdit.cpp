@@ -2,6 +2,7 @@
 
 #include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
@@ -39,10 +40,7 @@ bool CSelectEdit::EditWork(IToolHost& view, CPertWork* work) {
         }
         return PropertySteps().EditProperties(*work);
       },
-      [&] {
-        doc.ComputeSchedule();
-        doc.Relayout();
-      });
+      [&] { planedit::FollowPropertyValues(doc); });
 }
 
 void SelectToolRightPress(IToolHost& view, const ToolInput& in) {
@@ -66,8 +64,7 @@ void SelectToolRightPress(IToolHost& view, const ToolInput& in) {
       CSelectEdit::EditWork(view, work);
     } else if (hit.kind == HitKind::kDisplayGroup) {
       LogUsageEvent(QByteArrayLiteral("右键编辑组合任务"), QByteArray());
-      doc.Relayout();
-      doc.SetModifiedAndUpdate();
+      planedit::FollowCombinedDisplay(doc);
     }
   } else if (hit.region == 6 && hit.index != 0) {
     CPertJob* work = doc.GetWork(hit.index);

@@ -6,6 +6,7 @@
 
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
+#include "model/edit/PlanEdits.h"
 #include "model/elements/PertJob.h"
 #include "model/tracker/MultiRectTracker.h"
 #include "views/tools/AddEdit.h"
@@ -53,9 +54,7 @@ bool Step(IToolHost& view, int diagramX) {
     state.time_drag_snapshot = work;
     work->plan_start_time = work->compute_start_time;
   }
-  work->DragToTime(dx, state.add_hit_part, ToInt(EditTool::kTime));
-  doc.ComputeSchedule();
-  doc.Relayout();
+  planedit::DragTime(doc, *work, dx, state.add_hit_part, EditTool::kTime);
   return true;
 }
 
@@ -65,9 +64,7 @@ void Finish(IToolHost& view, int diagramX) {
   ToolState& state = view.interaction();
   if (Step(view, diagramX)) {
     CPertWork* work = state.time_drag_work;
-    work->plan_start_time = addtool::SnapToDay(work->plan_start_time);
-    doc.ComputeSchedule();
-    doc.Relayout();
+    planedit::SetPlannedStart(doc, *work, addtool::SnapToDay(work->plan_start_time));
   }
   addtool::ForgetTimeDrag(view);
   state.button_down = 0;

@@ -27,7 +27,8 @@
 #include <QToolBar>
 
 #include "FrameTestSupport.h"
-#include "app/AppTexts.h"
+#include "app/config/AppTexts.h"
+#include "app/config/Profile.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"
@@ -45,6 +46,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertScript.h"
+#include "model/formats/FormatTable.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -184,7 +186,7 @@ TEST_F(ChildFrameTest, SaveAsksForAFileOnceAndSaveAsAlways) {
   ASSERT_TRUE(child->SendCommand(cmd::kFileSaveAs));
   EXPECT_EQ(doc.GetPathName(), second);
   CPertDoc back;
-  ASSERT_TRUE(back.OnOpenDocument(second));
+  ASSERT_TRUE(formats::ReadPlanFile(back, second));
   EXPECT_EQ(back.tasks.size(), doc.tasks.size());
 }
 
@@ -1381,4 +1383,30 @@ TEST_F(TwoPlansInFrameTest, StatusFiguresFollowTheActiveWindow) {
   QApplication::processEvents();
   EXPECT_EQ(Figures(), QString::fromUtf8("总工作数|总工期"));
   EXPECT_EQ(shown_frame->PaneText(4), QString::fromUtf8("当前日期"));
+}
+
+// The document windows' show command travels through Settings/"ShowCmd": loading takes the
+// stored value (keeping the current one where none is stored), saving writes only a changed one.
+TEST(ChildFrameShowCmd, LoadsTheStoredValueAndSavesOnlyAChange) {
+  QTemporaryDir dir;
+  CProfile profile{dir.filePath(QStringLiteral("p.ini"))};
+  CChildFrame::SetShowCmd(3);
+  CChildFrame::LoadShowCmd(profile);
+  EXPECT_EQ(CChildFrame::ShowCmd(), 3);
+  CChildFrame::SaveShowCmd(profile);
+  EXPECT_FALSE(profile.HasEntry(profilekeys::kSettings, profilekeys::kShowCmd));
+
+  CChildFrame::SetShowCmd(1);
+  CChildFrame::SaveShowCmd(profile);
+  EXPECT_EQ(profile.GetProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, -1), 1);
+  // Written once: a value the user changed in the profile meanwhile is not overwritten again.
+  profile.WriteProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, 7);
+  CChildFrame::SaveShowCmd(profile);
+  EXPECT_EQ(profile.GetProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, -1), 7);
+
+  CChildFrame::LoadShowCmd(profile);
+  EXPECT_EQ(CChildFrame::ShowCmd(), 7);
+  CChildFrame::SetShowCmd(3);
+  CChildFrame::SaveShowCmd(profile);
+  EXPECT_EQ(profile.GetProfileInt(profilekeys::kSettings, profilekeys::kShowCmd, -1), 3);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Profile.h"
+#include "app/config/Profile.h"
 #include "app/frame/MainFrame.h"
 
 namespace testsupport {

@@ -351,7 +351,7 @@ TEST_F(DestroyCleanupTest, FirstInstanceRemovesItsOwnCopiesAndTheClipboardFileAn
   doc.project_info->autosave_path = dir + "mine.ndx";
   CAutoSaver saver(doc);
   saver.SetDataFolder(dir);
-  ASSERT_TRUE(saver.Tick());
+  ASSERT_TRUE(saver.OnTimer());
   CAutoSaver::JoinAll();
   const QString own = saver.CopyPath();
   ASSERT_TRUE(QFile::exists(own));

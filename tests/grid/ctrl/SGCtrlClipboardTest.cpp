@@ -6,9 +6,9 @@
 
 #include "GridTestSupport.h"
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/ctrl/SGDropTarget.h"
+#include "grid/ctrl/SGGrid.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGDropTarget.h"
-#include "grid/windows/SGGrid.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "GridTestSupport.h"
 #include "grid/cells/SGCell.h"
+#include "grid/ctrl/SGEditors.h"
+#include "grid/ctrl/SGGrid.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGCheckBoxType.h"
-#include "grid/windows/SGEditors.h"
-#include "grid/windows/SGGrid.h"
 
 namespace {
 

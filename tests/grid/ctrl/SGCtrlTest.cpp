@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "GridTestSupport.h"
+#include "grid/ctrl/SGCnrBtn.h"
+#include "grid/ctrl/SGGrid.h"
+#include "grid/ctrl/SGScrollBars.h"
+#include "grid/ctrl/SGSideHdg.h"
+#include "grid/ctrl/SGTab.h"
+#include "grid/ctrl/SGTopHdg.h"
 #include "grid/sheet/SGGridInfo.h"
-#include "grid/windows/SGCnrBtn.h"
-#include "grid/windows/SGGrid.h"
-#include "grid/windows/SGScrollBars.h"
-#include "grid/windows/SGSideHdg.h"
-#include "grid/windows/SGTab.h"
-#include "grid/windows/SGTopHdg.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <map>
 
 #include "GridTestSupport.h"
+#include "grid/ctrl/SGGrid.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGCalendarSettings.h"
 #include "grid/types/SGKeyState.h"
-#include "grid/windows/SGGrid.h"
 
 namespace celltypetest {
 

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 #include <functional>
+#include <future>
 
 #include "base/Folders.h"
 #include "common/PlanBuilder.h"
@@ -66,6 +67,23 @@ QJsonObject PlanWithoutItsGuid(CPertDoc& doc) {
   global.remove(QStringLiteral("guid"));
   plan.insert(QStringLiteral("global"), global);
   return plan;
+}
+
+// The ways the last steps of a copy may run: before the copy answers, on a thread of their own
+// (as the program runs them), or only when someone waits for them.
+struct LaunchCase {
+  const char* what;
+  clipboard::Launch launch;
+};
+const std::vector<LaunchCase>& Launches() {
+  static const std::vector<LaunchCase> launches{
+      {"in place", nullptr},
+      {"on a thread",
+       [](const std::function<bool()>& steps) { return std::async(std::launch::async, steps); }},
+      {"when waited for",
+       [](const std::function<bool()>& steps) { return std::async(std::launch::deferred, steps); }},
+  };
+  return launches;
 }
 
 // Points the per-user data folder into a temporary folder (whose name may carry a ".pet") for
@@ -198,7 +216,7 @@ TEST_F(ClipboardTest, WorksFromTheMiddleOfAPlanMakeAClipboardFileThatOpensFromOu
 
     // A fresh document opens the file.
     CPertDoc reopened;
-    ASSERT_TRUE(reopened.OpenNativeDocument(DataFile("Clipbd.ndx")))
+    ASSERT_TRUE(reopened.OpenNdxFile(DataFile("Clipbd.ndx")))
         << prompt.texts.join('\n').toStdString();
     EXPECT_EQ(SortedNames(reopened), expected);
     for (size_t i = 1; i < reopened.tasks.size(); ++i) {
@@ -284,13 +302,21 @@ TEST_F(ClipboardTest, StatusBarKeepsShowingThePlanOnScreen) {
       if (at == pane) text = shown;
     return text;
   };
-  ASSERT_TRUE(clipboard::CopyWorks(doc, {selected[0]}, false));
-  EXPECT_EQ(lastText(2).toStdString(), works.toStdString());
-  EXPECT_EQ(lastText(3).toStdString(), days.toStdString());
-  clipboard::Current().mode = clipboard::Mode::kClipboardFile;
-  ASSERT_TRUE(doc.LoadClipboardDocument());
-  EXPECT_EQ(lastText(2).toStdString(), works.toStdString());
-  EXPECT_EQ(lastText(3).toStdString(), days.toStdString());
+  // Steps run only when waited for run on this thread, where the window's status bar shows only
+  // the figures of the plan on screen: this recording takes every plan's.
+  for (const LaunchCase& c : {Launches()[0], Launches()[1]}) {
+    SCOPED_TRACE(c.what);
+    status.panes.clear();
+    clipboard::Current().launch = c.launch;
+    ASSERT_TRUE(clipboard::CopyWorks(doc, {selected[0]}, false));
+    ASSERT_TRUE(clipboard::Settle());
+    EXPECT_EQ(lastText(2).toStdString(), works.toStdString());
+    EXPECT_EQ(lastText(3).toStdString(), days.toStdString());
+    clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+    ASSERT_TRUE(doc.LoadClipboardDocument());
+    EXPECT_EQ(lastText(2).toStdString(), works.toStdString());
+    EXPECT_EQ(lastText(3).toStdString(), days.toStdString());
+  }
 }
 
 // A copy that brings no work makes no clipboard: nothing is offered, not even an earlier copy.
@@ -357,23 +383,74 @@ TEST_F(ClipboardTest, CopyHoldsWhatTheRoadThroughTheFileGave) {
     const QString road = dir_.filePath(QStringLiteral("road.ndx"));
     ASSERT_TRUE(copies->SafeSaveArchive(road, copies->WriteJson()));
     CPertDoc loaded;
-    ASSERT_TRUE(loaded.OpenNativeDocument(road));
+    ASSERT_TRUE(loaded.OpenNdxFile(road));
     for (size_t i = 1; i < loaded.tasks.size(); ++i) loaded.tasks[i]->ForgetProgress();
     ASSERT_TRUE(loaded.PrepareClipboardWorks());
     const QJsonObject expected = PlanWithoutItsGuid(loaded);
     // and its file, written and opened again
     ASSERT_TRUE(loaded.SafeSaveArchive(road, loaded.WriteJson()));
     CPertDoc loadedAgain;
-    ASSERT_TRUE(loadedAgain.OpenNativeDocument(road));
+    ASSERT_TRUE(loadedAgain.OpenNdxFile(road));
     const QJsonObject expectedFile = PlanWithoutItsGuid(loadedAgain);
 
-    ASSERT_TRUE(clipboard::CopyWorks(source, selected, false));
-    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
-    EXPECT_TRUE(PlanWithoutItsGuid(*clipboard::Current().document) == expected);
-    CPertDoc reopened;
-    ASSERT_TRUE(reopened.OpenNativeDocument(DataFile("Clipbd.ndx")));
-    EXPECT_TRUE(PlanWithoutItsGuid(reopened) == expectedFile);
+    for (const LaunchCase& launch : Launches()) {
+      SCOPED_TRACE(launch.what);
+      clipboard::Current().launch = launch.launch;
+      ASSERT_TRUE(clipboard::CopyWorks(source, selected, false));
+      ASSERT_TRUE(clipboard::Settle());
+      EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+      EXPECT_TRUE(PlanWithoutItsGuid(*clipboard::Current().document) == expected);
+      CPertDoc reopened;
+      ASSERT_TRUE(reopened.OpenNdxFile(DataFile("Clipbd.ndx")));
+      EXPECT_TRUE(PlanWithoutItsGuid(reopened) == expectedFile);
+    }
+    clipboard::Current().launch = nullptr;
   }
+}
+
+// A paste right after a copy whose last steps still run takes what that copy brings, never what
+// an earlier copy left in the file; so does a copy right after it, and the clipboard's end.
+TEST_F(ClipboardTest, APasteRightAfterACopyTakesThatCopy) {
+  const auto selected = MakePlan();
+  for (const LaunchCase& c : Launches()) {
+    SCOPED_TRACE(c.what);
+    clipboard::Current().launch = nullptr;
+    ASSERT_TRUE(clipboard::CopyWorks(doc, selected, false));
+    clipboard::Current().launch = c.launch;
+    ASSERT_TRUE(clipboard::CopyWorks(doc, {selected[1]}, false));
+    EXPECT_TRUE(clipboard::Offered());
+    clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+    ASSERT_TRUE(doc.LoadClipboardDocument());
+    ASSERT_EQ(clipboard::Current().document->tasks.size(), 2u);
+    EXPECT_EQ(clipboard::Current().document->tasks[1]->name, QString::fromUtf8("垫层"));
+    // A second copy after a pending one, and the end of the clipboard, wait for it.
+    ASSERT_TRUE(clipboard::CopyWorks(doc, {selected[0]}, false));
+    ASSERT_TRUE(clipboard::CopyWorks(doc, {selected[1]}, false));
+    clipboard::Reset();
+    CPertDoc reopened;
+    ASSERT_TRUE(reopened.OpenNdxFile(DataFile("Clipbd.ndx")));
+    ASSERT_EQ(reopened.tasks.size(), 2u);
+    EXPECT_EQ(reopened.tasks[1]->name, QString::fromUtf8("垫层"));
+  }
+}
+
+// A clipboard file that cannot be written, found by the steps that run after the copy answered:
+// the copy is offered until they are over, then nothing is, and a paste pastes nothing.
+TEST_F(ClipboardTest, AFailedWriteAfterTheCopyAnsweredOffersNothing) {
+  const auto selected = MakePlan();
+  ASSERT_TRUE(clipboard::CopyWorks(doc, selected, false));
+  ASSERT_TRUE(QFile::remove(DataFile("Clipbd.ndx")));
+  ASSERT_TRUE(QDir().mkpath(DataFile("Clipbd.ndx")));
+  ASSERT_TRUE(testsupport::WriteFileBytes(DataFile("Clipbd.ndx") + QStringLiteral("/keep"), "x"));
+  testsupport::ScriptedPrompt prompt;
+  clipboard::Current().launch = Launches().back().launch;
+  ASSERT_TRUE(clipboard::CopyWorks(doc, selected, false));
+  EXPECT_TRUE(clipboard::Offered());
+  EXPECT_FALSE(clipboard::Settle());
+  EXPECT_FALSE(clipboard::Offered());
+  EXPECT_TRUE(clipboard::Current().document == nullptr);
+  clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+  EXPECT_FALSE(doc.LoadClipboardDocument());
 }
 
 // A paste reads the clipboard file and leaves it as it was: it already holds what was read.

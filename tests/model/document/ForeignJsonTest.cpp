@@ -349,7 +349,7 @@ TEST(ForeignJson, OpenedFromAFileThroughTheOpenRoad) {
   testsupport::WriteFileBytes(path, ForeignPlanText());
   testsupport::ScriptedPrompt prompt;
   ForeignDoc doc;
-  ASSERT_TRUE(doc.OpenNativeDocument(path));
+  ASSERT_TRUE(doc.OpenNdxFile(path));
   EXPECT_EQ(doc.total_time, 29 * 1440);
   EXPECT_TRUE(prompt.texts.isEmpty());
 }

@@ -13,6 +13,7 @@
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/FrontLineRecord.h"
+#include "model/formats/FormatTable.h"
 
 using testsupport::Parse;
 using testsupport::ReadFileBytes;
@@ -455,12 +456,12 @@ TEST(HandWrittenDocument, EverySectionSurvivesOpenSaveReopen) {
   {
     // The save runs after the open has returned and freed the text it parsed.
     CPertDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(plain));
+    ASSERT_TRUE(formats::ReadPlanFile(doc, plain));
     ASSERT_TRUE(doc.OnSaveDocument(saved));
   }
   ASSERT_TRUE(ReadFileBytes(saved).startsWith("7z\xBC\xAF\x27\x1C"));  // an archive this time
   CPertDoc reopened;
-  ASSERT_TRUE(reopened.OnOpenDocument(saved));
+  ASSERT_TRUE(formats::ReadPlanFile(reopened, saved));
   EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
 
   const JsonDocument got = Parse(reopened.WriteJson());

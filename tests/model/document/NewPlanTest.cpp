@@ -10,6 +10,7 @@
 #include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/FormatTable.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"
 
@@ -57,7 +58,7 @@ TEST(NewPlan, OnceSavedAndOpenedKeepsItsRequiredFinish) {
     ASSERT_TRUE(doc.OnSaveDocument(path));
   }
   CPertDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(path));
+  ASSERT_TRUE(formats::ReadPlanFile(doc, path));
   EXPECT_EQ(doc.gcstop_time, saved);
   ASSERT_TRUE(AddNewPlanWork(doc, 15));
   doc.ComputeSchedule();

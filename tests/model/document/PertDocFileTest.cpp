@@ -25,6 +25,7 @@
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/FormatTable.h"
 #include "model/resources/SourceCount.h"
 #include "model/settings/PertProjectInfo.h"
 #include "storage/7zDocArchive.h"
@@ -56,7 +57,7 @@ template <class Doc = RecordingReaderDoc>
 QStringList FailedOpenPrompts(const QString& path) {
   ScriptedPrompt prompt;
   Doc doc;
-  EXPECT_FALSE(doc.OpenNativeDocument(path));
+  EXPECT_FALSE(doc.OpenNdxFile(path));
   return prompt.texts;
 }
 
@@ -144,7 +145,7 @@ TEST_F(DocFileTest, OpensArchivesPlainTextAndOldPasswordArchives) {
     ASSERT_TRUE(c.make(path));
     ScriptedPrompt prompt;
     RecordingReaderDoc doc;
-    EXPECT_TRUE(doc.OpenNativeDocument(path));
+    EXPECT_TRUE(doc.OpenNdxFile(path));
     EXPECT_EQ(doc.reads, 1);
     EXPECT_EQ(doc.received, kText);
     EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
@@ -181,7 +182,7 @@ TEST_F(DocFileTest, LargeTextsOpenWholeOnEveryRoad) {
     ASSERT_TRUE(archive.CompressToFile(path, c.text, c.password));
     ScriptedPrompt prompt;
     RecordingReaderDoc doc;
-    EXPECT_TRUE(doc.OpenNativeDocument(path));
+    EXPECT_TRUE(doc.OpenNdxFile(path));
     EXPECT_EQ(doc.received, c.text);
     EXPECT_TRUE(prompt.texts.isEmpty());
   }
@@ -198,7 +199,7 @@ TEST_F(DocFileTest, DeeplyNestedTextsParseWhole) {
     ASSERT_TRUE(WriteFileBytes(path, text));
     ScriptedPrompt prompt;
     RecordingReaderDoc doc;
-    EXPECT_TRUE(doc.OpenNativeDocument(path));
+    EXPECT_TRUE(doc.OpenNdxFile(path));
     EXPECT_EQ(doc.received, text);
     EXPECT_TRUE(prompt.texts.isEmpty());
   }
@@ -227,7 +228,7 @@ TEST_F(DocFileTest, TextThatDoesNotParseGivesTheFormatMessage) {
     ASSERT_TRUE(WriteFileBytes(path, c.bytes));
     ScriptedPrompt prompt;
     RecordingReaderDoc doc;
-    EXPECT_FALSE(doc.OpenNativeDocument(path));
+    EXPECT_FALSE(doc.OpenNdxFile(path));
     EXPECT_EQ(doc.reads, 0);
     EXPECT_EQ(prompt.texts, QStringList({FormatMessage(
                                 c.code, c.offset, c.code == 1 ? kCauseEmpty : kCauseNotPlanText)}));
@@ -268,7 +269,7 @@ TEST_F(DocFileTest, SaveReplacesTheTargetByATestedArchive) {
   EXPECT_EQ(extracted.out, kText);
 
   RecordingReaderDoc doc;
-  EXPECT_TRUE(doc.OpenNativeDocument(target));
+  EXPECT_TRUE(doc.OpenNdxFile(target));
   EXPECT_EQ(doc.received, kText);
 }
 
@@ -478,7 +479,7 @@ TEST_F(DocFileTest, APlanWhoseFileIsReadOnlyOpensReadOnlyAndSaveAsksForAnotherNa
     ScriptedPrompt prompt;
     prompt.main_window_visible = false;
     CPertDoc doc;
-    ASSERT_TRUE(doc.OpenDocumentFile(plan));
+    ASSERT_TRUE(formats::OpenPlanFile(doc, plan));
     EXPECT_EQ(doc.read_only, CPertDoc::kReadOnlyFile);
     EXPECT_FALSE(doc.DoFileSave());
     EXPECT_TRUE(prompt.texts.isEmpty());
@@ -487,7 +488,7 @@ TEST_F(DocFileTest, APlanWhoseFileIsReadOnlyOpensReadOnlyAndSaveAsksForAnotherNa
 
   ScriptedPrompt prompt;
   CPertDoc doc;
-  ASSERT_TRUE(doc.OpenDocumentFile(plan));
+  ASSERT_TRUE(formats::OpenPlanFile(doc, plan));
   EXPECT_EQ(doc.read_only, CPertDoc::kReadOnlyFile);
   EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kReadOnlyOpenedText) + '\n' +
                                        QString::fromUtf8(kReadOnlyFileText)}));
@@ -527,7 +528,7 @@ TEST_F(DocFileTest, APlanOpenedFromItsAutosaveCopyIsSavedWhereThePlanLives) {
     ASSERT_TRUE(source.OnNewDocument());
     ASSERT_TRUE(source.DoSave(plan));
     source.project_info->logic_cname = QString::fromUtf8("抢修的工作");
-    autosaved = source.WriteAutosaveJson();
+    autosaved = source.TakeJsonSnapshot();
     EXPECT_FALSE(source.WriteJson().contains("autosave_of"));
   }
   EXPECT_EQ(testsupport::Parse(autosaved.toStdString())["autosave_of"].GetString(),
@@ -539,10 +540,10 @@ TEST_F(DocFileTest, APlanOpenedFromItsAutosaveCopyIsSavedWhereThePlanLives) {
 
   ScriptedPrompt prompt;
   CPertDoc doc;
-  ASSERT_TRUE(doc.OpenDocumentFile(copy));
+  ASSERT_TRUE(formats::OpenPlanFile(doc, copy));
   EXPECT_EQ(doc.OpenedCopy(), QFileInfo(copy).absoluteFilePath());
   EXPECT_EQ(doc.PlanFilePath(), plan);
-  EXPECT_EQ(testsupport::Parse(doc.WriteAutosaveJson().toStdString())["autosave_of"].GetString(),
+  EXPECT_EQ(testsupport::Parse(doc.TakeJsonSnapshot().toStdString())["autosave_of"].GetString(),
             plan.toStdString());
   // Save and Save As both start at the plan's file; cancelled, nothing is written.
   EXPECT_FALSE(doc.DoFileSave());
@@ -556,7 +557,7 @@ TEST_F(DocFileTest, APlanOpenedFromItsAutosaveCopyIsSavedWhereThePlanLives) {
   EXPECT_EQ(doc.GetPathName(), plan);
   EXPECT_EQ(doc.PlanFilePath(), plan);
   CPertDoc reopened;
-  ASSERT_TRUE(reopened.OpenNativeDocument(plan));
+  ASSERT_TRUE(reopened.OpenNdxFile(plan));
   EXPECT_EQ(reopened.project_info->logic_cname, QString::fromUtf8("抢修的工作"));
   EXPECT_TRUE(reopened.OpenedCopy().isEmpty());
 }
@@ -574,7 +575,7 @@ TEST_F(DocFileTest, ACopyWithoutThePlansFileStartsAtThePlansName) {
     QByteArray text;
     QString start;
   } cases[] = {
-      {"a plan that had no file", Path("工程~0123abcd.ndx.temp"), unnamed.WriteAutosaveJson(),
+      {"a plan that had no file", Path("工程~0123abcd.ndx.temp"), unnamed.TakeJsonSnapshot(),
        QString::fromUtf8("工程.ndx")},
       {"an older copy in the data folder", dataFolder + "site~0123abcd_2.ndx.temp",
        unnamed.WriteJson(), QStringLiteral("site.ndx")},
@@ -584,7 +585,7 @@ TEST_F(DocFileTest, ACopyWithoutThePlansFileStartsAtThePlansName) {
     ASSERT_TRUE(documentfile::SaveTextSafely(archive, c.text, c.copy));
     ScriptedPrompt prompt;
     CPertDoc doc;
-    ASSERT_TRUE(doc.OpenDocumentFile(c.copy));
+    ASSERT_TRUE(formats::OpenPlanFile(doc, c.copy));
     EXPECT_FALSE(doc.DoFileSave());
     EXPECT_EQ(prompt.save_suggestions, QStringList{c.start});
     QFile::remove(c.copy);
@@ -594,7 +595,7 @@ TEST_F(DocFileTest, ACopyWithoutThePlansFileStartsAtThePlansName) {
   ASSERT_TRUE(documentfile::SaveTextSafely(archive, unnamed.WriteJson(), own));
   ScriptedPrompt prompt;
   CPertDoc doc;
-  ASSERT_TRUE(doc.OpenDocumentFile(own));
+  ASSERT_TRUE(formats::OpenPlanFile(doc, own));
   EXPECT_TRUE(doc.DoFileSave());
   EXPECT_TRUE(prompt.save_suggestions.isEmpty());
 }
@@ -670,7 +671,7 @@ TEST_F(DocFileTest, PasswordsCanBeSetInTheProfile) {
   const QString target = Path("profile.ndx");
   const bool saved = documentfile::SaveTextSafely(archive, kText, target);
   RecordingReaderDoc doc;
-  const bool opened = doc.OpenNativeDocument(target);
+  const bool opened = doc.OpenNdxFile(target);
   {
     QSettings settings(QStringLiteral("KorvaneTech"), QCoreApplication::applicationName());
     settings.remove(archivepasswords::kSettingsKeyCurrent);
@@ -699,7 +700,7 @@ TEST_F(DocFileTest, AnOpenedPlanIsNotModified) {
     ASSERT_TRUE(doc.OnSaveDocument(target));
   }
   CPertDoc opened;
-  ASSERT_TRUE(opened.OnOpenDocument(target));
+  ASSERT_TRUE(formats::ReadPlanFile(opened, target));
   EXPECT_FALSE(opened.IsModified());
 }
 
@@ -731,7 +732,7 @@ TEST_F(DocFileTest, APlanOfManyWorksOpensAsOneParseOfItsTextGives) {
   ASSERT_TRUE(whole.ReadJson(testsupport::Parse(written)));
   EmptiedDoc opened;
   ScriptedPrompt prompt;
-  ASSERT_TRUE(opened.OpenNativeDocument(target));
+  ASSERT_TRUE(opened.OpenNdxFile(target));
   EXPECT_TRUE(prompt.texts.isEmpty());
   EXPECT_EQ(opened.tasks.size(), 1101u);
   EXPECT_TRUE(opened.WriteJson() == whole.WriteJson());

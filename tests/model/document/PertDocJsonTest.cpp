@@ -109,7 +109,7 @@ bool OpenThroughTheOpenRoad(const QByteArray& text, bool& formatMessage) {
   ScriptedPrompt prompt;
   CPertDoc doc;
   doc.ClearLists();
-  const bool opened = doc.OpenNativeDocument(path);
+  const bool opened = doc.OpenNdxFile(path);
   formatMessage = prompt.texts.size() == 1 &&
                   prompt.texts[0].startsWith(QString::fromUtf8("ndx文件格式有错！"));
   if (opened) {
@@ -126,7 +126,7 @@ QString RefusalOfTheOpenRoad(const QByteArray& text) {
   ScriptedPrompt prompt;
   CPertDoc doc;
   doc.ClearLists();
-  EXPECT_FALSE(doc.OpenNativeDocument(path));
+  EXPECT_FALSE(doc.OpenNdxFile(path));
   if (prompt.texts.size() != 1) return QStringLiteral("%1 messages").arg(prompt.texts.size());
   EXPECT_EQ(prompt.types, std::vector<unsigned>{win::MB_OK | win::MB_ICONWARNING});
   const QStringList lines = prompt.texts[0].split('\n');
@@ -141,7 +141,7 @@ bool OpenRowSpanPlan(const QByteArray& text, CPertDoc& doc, QStringList& message
   EXPECT_TRUE(testsupport::WriteFileBytes(path, text));
   testsupport::ScriptedPrompt prompt;
   doc.ClearLists();
-  const bool opened = doc.OpenNativeDocument(path);
+  const bool opened = doc.OpenNdxFile(path);
   messages = prompt.texts;
   return opened;
 }

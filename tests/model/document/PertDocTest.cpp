@@ -32,18 +32,9 @@ using testsupport::ScriptedPrompt;
 
 namespace {
 
-// A document whose file roads are replaced: the save writes the text to the path, the legacy
-// and native roads only record that they ran.
+// A document whose save road is replaced: the save writes the text to the path.
 class FakeRoadDoc : public CPertDoc {
  public:
-  bool OpenNativeDocument(const QString& path) override {
-    roads << "native:" + path;
-    return native_result;
-  }
-  bool OpenLegacyDocument(const QString& path) override {
-    roads << "legacy:" + path;
-    return true;
-  }
   bool SaveWrittenArchive(const QString& path) override {
     return SafeSaveArchive(path, WriteJson());
   }
@@ -52,10 +43,8 @@ class FakeRoadDoc : public CPertDoc {
     if (!save_result) return false;
     return testsupport::WriteFileBytes(path, text.isEmpty() ? QByteArray("x") : text);
   }
-  QStringList roads;
   QStringList saved_paths;
   bool save_result = true;
-  bool native_result = true;
 };
 
 class RecordingView : public IDocView {
@@ -75,12 +64,6 @@ class RecordingView : public IDocView {
 
 QString DataFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Nodrix3/";
-}
-
-QString MakeTempFile(const QString& name) {
-  const QString path = testsupport::TestHome() + "/docs/" + name;
-  testsupport::WriteFileBytes(path, "plan");
-  return path;
 }
 
 }  // namespace
@@ -273,52 +256,6 @@ TEST(PertDoc, TitleWithoutDataFolderKeepsTheOldPath) {
   EXPECT_TRUE(prompt.texts[0].endsWith(QString::fromUtf8("\"失败！")));
 }
 
-TEST(PertDoc, OpenChoosesTheRoadByExtension) {
-  for (const char* name : {"plan.pet", "plan.PET", "plan.Pet"}) {
-    FakeRoadDoc doc;
-    const QString path = MakeTempFile(name);
-    EXPECT_TRUE(doc.OnOpenDocument(path));
-    EXPECT_EQ(doc.roads, QStringList{"legacy:" + path}) << name;
-  }
-  for (const char* name : {"plan.ndx", "plan.json", "plan"}) {
-    FakeRoadDoc doc;
-    const QString path = MakeTempFile(name);
-    EXPECT_TRUE(doc.OnOpenDocument(path));
-    EXPECT_EQ(doc.roads, QStringList{"native:" + path}) << name;
-  }
-}
-
-TEST(PertDoc, OpenOfAMissingFileTellsTheUser) {
-  ScriptedPrompt prompt;
-  FakeRoadDoc doc;
-  EXPECT_FALSE(doc.OnOpenDocument(testsupport::TestHome() + "/nowhere/plan.ndx"));
-  EXPECT_TRUE(doc.roads.isEmpty());
-  ASSERT_EQ(prompt.texts.size(), 1);
-  EXPECT_EQ(prompt.texts[0], QString::fromUtf8(kFileMissingText));
-  EXPECT_EQ(prompt.types[0], unsigned(win::MB_OK));
-}
-
-TEST(PertDoc, LegacyOpenSavesANumberedCopyInTheTempFolder) {
-  ASSERT_FALSE(GetAppDataFolder().isEmpty());  // the temporary folder lies inside it
-  const QString temp = GetTempFileFolder();
-  ASSERT_FALSE(temp.isEmpty());
-  testsupport::WriteFileBytes(temp + "a.ndx", "old");
-  testsupport::WriteFileBytes(temp + "a_1.ndx", "old");
-
-  FakeRoadDoc doc;
-  const QString source = MakeTempFile("a.pet");
-  ASSERT_TRUE(doc.OpenDocumentFile(source));
-  EXPECT_EQ(doc.saved_paths, QStringList{temp + "a_2.ndx"});
-  EXPECT_EQ(doc.GetPathName(), temp + "a_2.ndx");
-  EXPECT_EQ(doc.GetTitle(), "a_2.ndx");
-  EXPECT_TRUE(QFile::exists(temp + "a_2.ndx"));
-
-  // A native open saves nothing.
-  FakeRoadDoc native;
-  ASSERT_TRUE(native.OpenDocumentFile(MakeTempFile("b.ndx")));
-  EXPECT_TRUE(native.saved_paths.isEmpty());
-}
-
 TEST(PertDoc, SaveClearsTheModifiedFlagExceptForAutosaveCopies) {
   FakeRoadDoc doc;
   const QString dir = testsupport::TestHome() + "/saves/";
@@ -380,6 +317,31 @@ TEST(PertDoc, ViewsAreUpdatedAndFound) {
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(network.updates, std::vector<long>{0});
   EXPECT_EQ(fit.updates, std::vector<long>{0});
+  doc.RemoveView(&network);
+  doc.RemoveView(&fit);
+}
+
+// A work's redraw reaches every view with the work hint and leaves the modified mark alone; a
+// work of another plan redraws nothing here; inside a door the redraw waits for the door's.
+TEST(PertDoc, AWorksRedrawReachesEveryViewOfItsPlanOnly) {
+  CPertDoc doc;
+  CPertDoc other;
+  RecordingView network;
+  RecordingView fit(true);
+  doc.AddView(&network);
+  doc.AddView(&fit);
+  doc.UpdateViews(*doc.tasks[0]);
+  EXPECT_EQ(network.updates, std::vector<long>{CPertDoc::kWorkChangedHint});
+  EXPECT_EQ(fit.updates, std::vector<long>{CPertDoc::kWorkChangedHint});
+  EXPECT_FALSE(doc.IsModified());
+  doc.UpdateViews(*other.tasks[0]);
+  EXPECT_EQ(network.updates.size(), 1u);
+  doc.HoldNotices();
+  doc.UpdateViews(*doc.tasks[0]);
+  EXPECT_EQ(network.updates.size(), 1u);
+  const CDocument::HeldNotices held = doc.ReleaseNotices();
+  EXPECT_TRUE(held.update);
+  EXPECT_EQ(held.hint, CPertDoc::kWorkChangedHint);
   doc.RemoveView(&network);
   doc.RemoveView(&fit);
 }

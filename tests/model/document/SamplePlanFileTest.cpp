@@ -18,6 +18,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/TextAnnotation.h"
+#include "model/formats/FormatTable.h"
 #include "model/resources/SrcGraph.h"
 #include "model/settings/PertProp.h"
 
@@ -53,7 +54,7 @@ TEST(SamplePlanFile, OpensAndMatchesTheBuilder) {
   CPertDoc built;
   testsupport::BuildSampleBridge(built);
   CPertDoc opened;
-  ASSERT_TRUE(opened.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+  ASSERT_TRUE(formats::ReadPlanFile(opened, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
 
   ASSERT_EQ(opened.tasks.size(), built.tasks.size());
   EXPECT_GE(opened.tasks.size(), 41u);
@@ -85,7 +86,7 @@ TEST(SamplePlanFile, OpensAndMatchesTheBuilder) {
 
 TEST(SamplePlanFile, ShowsAPlanOnTimeWithItsRegionsCurvesFrontLineAndNotes) {
   CPertDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(kSamplePath));
+  ASSERT_TRUE(formats::ReadPlanFile(doc, kSamplePath));
 
   // Due before its contract finish, by a few weeks: the project-end box shows no overdue.
   EXPECT_GT(doc.ProjectEndMargin(), 7 * kDay);
@@ -148,7 +149,7 @@ TEST(SamplePlanFile, KeepsItsCalendarDatesInEveryTimeZone) {
   for (const char* zone : {"Asia/Shanghai", "UTC", "Europe/Berlin", "Asia/Tokyo", "Asia/Kolkata"}) {
     const ScopedZone scoped(zone);
     CPertDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(path)) << zone;
+    ASSERT_TRUE(formats::ReadPlanFile(doc, path)) << zone;
     const CPertJob& first = *doc.tasks[1];
     EXPECT_EQ(LocalDateOf(doc.MinutesToTime(first.compute_start_time)), QDate(2026, 3, 2)) << zone;
     EXPECT_EQ(LocalDateOf(doc.time_base().gczero_time), QDate(2026, 3, 2)) << zone;
@@ -163,7 +164,7 @@ TEST(SamplePlanFile, KeepsItsCalendarDatesInEveryTimeZone) {
   }
   // In the zone it was made in nothing moves.
   CPertDoc same;
-  ASSERT_TRUE(same.OnOpenDocument(path));
+  ASSERT_TRUE(formats::ReadPlanFile(same, path));
   EXPECT_EQ(same.time_base().gczero_time, madeStart);
 }
 

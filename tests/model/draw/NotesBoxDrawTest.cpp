@@ -233,7 +233,7 @@ TEST_F(NotesBox, TheLeastPageWidthTable) {
     box().position = c.position;
     box().visible = c.visible;
     doc.total_time = c.total;
-    EXPECT_EQ(doc.GetMinPageWidth(), c.expected) << c.position << c.visible << c.total;
+    EXPECT_EQ(doc.GetLegendHeight(), c.expected) << c.position << c.visible << c.total;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/ImageAnnotation.h"
+#include "model/formats/FormatTable.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"
 #include "storage/DocumentFile.h"
@@ -162,7 +163,7 @@ TEST(PictureMemory, GifBombsOpenWithinThePlansMemoryAndAreSavedBack) {
         if (!testsupport::CapAddressSpaceGrowth(std::uint64_t{768} << 20)) std::_Exit(2);
         ScriptedPrompt prompt;
         CPertDoc doc;
-        if (!doc.OnOpenDocument(plan)) PictureMemoryExit(3, "not opened");
+        if (!formats::ReadPlanFile(doc, plan)) PictureMemoryExit(3, "not opened");
         if (doc.annotations.size() != kShown) PictureMemoryExit(4, "pictures shown");
         if (prompt.texts !=
             QStringList{QString::fromUtf8(kPicturesNotShownText).arg(PictureMemoryMegabytes())})

@@ -205,7 +205,7 @@ TEST(TimeAxisZoom, CompressRefusedWhenThePageIsNarrowerThanTheNotesBand) {
   p.ComputeAndLayout();
   p.doc.pert_script->position = 1;  // notes at the bottom: 240 + 320
   p.doc.page.page_rect = RECT{0, 0, 500, 400};
-  EXPECT_EQ(p.doc.GetMinPageWidth(), 560);
+  EXPECT_EQ(p.doc.GetLegendHeight(), 560);
   EXPECT_FALSE(p.doc.ZoomTimeScale(-1));
   EXPECT_EQ(p.doc.pert_prop->denominator, 2880);
   p.doc.page.page_rect.right = 600;  // 600 × 20 / 21 = 571

@@ -195,8 +195,10 @@ void ExpectSameDeletion(unsigned seed, const PlanShape& shape, int share) {
 }
 
 TEST(DeleteWorks, EqualsDeletingOneByOneOnRandomPlans) {
-  const std::vector<PlanShape> shapes{
-      {12, 18, 1, false}, {30, 50, 3, false}, {30, 50, 1, true}, {80, 140, 6, false}};
+  // (The last two crowd many works onto few nodes: a merge then brings a dozen works or more
+  // to the start node at once.)
+  const std::vector<PlanShape> shapes{{12, 18, 1, false},  {30, 50, 3, false}, {30, 50, 1, true},
+                                      {80, 140, 6, false}, {10, 80, 1, false}, {16, 140, 2, false}};
   for (const PlanShape& shape : shapes)
     for (int share : {1, 10, 30, 60, 90, 100})
       for (unsigned seed = 1; seed <= 6; ++seed) {

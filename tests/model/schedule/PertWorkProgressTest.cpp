@@ -225,11 +225,13 @@ TEST_F(WorkProgress, DurationTexts) {
   work->FormatDuration(kDay, text, unit);
   EXPECT_EQ(text, QStringLiteral("  1"));  // the formats keep their leading blanks
 
+  // Hours per day out of range count as 8, and the work keeps what it holds: the text is made
+  // while the plan is painted, which writes nothing.
   for (int bad : {-1, 25}) {
     work->hour_eachday = bad;
     unit = 1;
     work->FormatDuration(14400, text, unit);
-    EXPECT_EQ(work->hour_eachday, 8);
+    EXPECT_EQ(work->hour_eachday, bad);
     EXPECT_EQ(text.trimmed(), QStringLiteral("80h"));
   }
 }

@@ -99,10 +99,10 @@ class AutoSaverTest : public ::testing::Test {
 TEST_F(AutoSaverTest, ATickWhileTheWriteRunsIsSkippedAndTheCopyHoldsTheText) {
   auto writer = std::make_shared<FakeWriter>(true);
   auto saver = Saver(doc_, writer);
-  ASSERT_TRUE(saver->Tick());
+  ASSERT_TRUE(saver->OnTimer());
   writer->entered.wait();
   EXPECT_TRUE(saver->IsBusy());
-  EXPECT_FALSE(saver->Tick());
+  EXPECT_FALSE(saver->OnTimer());
   EXPECT_EQ(Registered(), std::vector<QString>{Folder() + "plan.ndx"});
   writer->release.count_down();
   CAutoSaver::JoinAll();
@@ -110,9 +110,9 @@ TEST_F(AutoSaverTest, ATickWhileTheWriteRunsIsSkippedAndTheCopyHoldsTheText) {
   EXPECT_EQ(writer->calls.load(), 1);
   QFile copy(Folder() + "plan.ndx.temp");
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-  EXPECT_EQ(copy.readAll(), doc_.WriteAutosaveJson());
+  EXPECT_EQ(copy.readAll(), doc_.TakeJsonSnapshot());
   // Idle again: the next tick writes anew.
-  EXPECT_TRUE(saver->Tick());
+  EXPECT_TRUE(saver->OnTimer());
   CAutoSaver::JoinAll();
   EXPECT_EQ(writer->calls.load(), 2);
 }
@@ -121,7 +121,7 @@ TEST_F(AutoSaverTest, ClosingDuringAWriteWaitsThenLeavesNeitherCopyNorEntry) {
   auto writer = std::make_shared<FakeWriter>(true);
   ReleasingPrompt prompt(*writer);
   auto saver = Saver(doc_, writer);
-  ASSERT_TRUE(saver->Tick());
+  ASSERT_TRUE(saver->OnTimer());
   writer->entered.wait();
   saver->Close();
   EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(viewtexts::kAutosaveWaitText)});
@@ -129,7 +129,7 @@ TEST_F(AutoSaverTest, ClosingDuringAWriteWaitsThenLeavesNeitherCopyNorEntry) {
   EXPECT_EQ(writer->calls.load(), 1);
   EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp"));
   EXPECT_TRUE(Registered().empty());
-  EXPECT_FALSE(saver->Tick());  // a closed saver saves no more
+  EXPECT_FALSE(saver->OnTimer());  // a closed saver saves no more
 }
 
 TEST_F(AutoSaverTest, SomePlansAndPanesNeverSave) {
@@ -155,7 +155,7 @@ TEST_F(AutoSaverTest, SomePlansAndPanesNeverSave) {
     saver->SetOverview(c.overview);
     saver->Start();
     printflag::SetPrinting(c.printing);
-    EXPECT_FALSE(saver->Tick()) << c.name;
+    EXPECT_FALSE(saver->OnTimer()) << c.name;
     printflag::SetPrinting(false);
     EXPECT_EQ(saver->IsTimerActive(), !c.overview) << c.name;
     saver.reset();
@@ -168,10 +168,10 @@ TEST_F(AutoSaverTest, AFailedThreadStartClearsTheBusyState) {
   auto writer = std::make_shared<FakeWriter>(false);
   auto saver = Saver(doc_, writer);
   CAutoSaver::Faults().thread_start = true;
-  EXPECT_FALSE(saver->Tick());
+  EXPECT_FALSE(saver->OnTimer());
   CAutoSaver::Faults().thread_start = false;
   EXPECT_FALSE(saver->IsBusy());
-  EXPECT_TRUE(saver->Tick());
+  EXPECT_TRUE(saver->OnTimer());
   CAutoSaver::JoinAll();
   EXPECT_EQ(writer->calls.load(), 1);
 }
@@ -182,8 +182,8 @@ TEST_F(AutoSaverTest, TwoPlansOfOneTitleGetTwoRecoveryPaths) {
   auto writer = std::make_shared<FakeWriter>(false);
   auto first = Saver(doc_, writer);
   auto second = Saver(twin, writer);
-  ASSERT_TRUE(first->Tick());
-  ASSERT_TRUE(second->Tick());
+  ASSERT_TRUE(first->OnTimer());
+  ASSERT_TRUE(second->OnTimer());
   CAutoSaver::JoinAll();
   EXPECT_EQ(first->CopyPath(), Folder() + "plan.ndx.temp");
   EXPECT_EQ(second->CopyPath(), Folder() + "plan_2.ndx.temp");
@@ -202,7 +202,7 @@ TEST_F(AutoSaverTest, PlansOfOneTitleInDifferentFoldersHaveCopiesOfTheirOwn) {
     doc.SetPathName(QString::fromUtf8(plan));
     doc.project_info->autosave_path = Folder() + "plan.ndx";
     auto saver = Saver(doc, std::make_shared<FakeWriter>(false));
-    ASSERT_TRUE(saver->Tick()) << plan;
+    ASSERT_TRUE(saver->OnTimer()) << plan;
     CAutoSaver::JoinAll();
     copies << saver->CopyPath();
     EXPECT_TRUE(QFile::exists(copies.back())) << plan;
@@ -222,7 +222,7 @@ TEST_F(AutoSaverTest, ACopyLeftByAnEarlierRunIsNeitherWrittenOverNorDeletedAndSt
     QString leftover;
     {
       auto saver = Saver(doc_, std::make_shared<FakeWriter>(false));
-      ASSERT_TRUE(saver->Tick());
+      ASSERT_TRUE(saver->OnTimer());
       CAutoSaver::JoinAll();
       leftover = saver->CopyPath();
       AsIfKilled([&saver] { saver.reset(); });
@@ -235,7 +235,7 @@ TEST_F(AutoSaverTest, ACopyLeftByAnEarlierRunIsNeitherWrittenOverNorDeletedAndSt
 
     // The plan is opened again, saved and closed.
     auto saver = Saver(doc_, std::make_shared<FakeWriter>(false));
-    ASSERT_TRUE(saver->Tick()) << listed;
+    ASSERT_TRUE(saver->OnTimer()) << listed;
     CAutoSaver::JoinAll();
     EXPECT_NE(saver->CopyPath(), leftover) << listed;
     EXPECT_TRUE(QFile::exists(saver->CopyPath())) << listed;
@@ -255,12 +255,12 @@ TEST_F(AutoSaverTest, ACopyLeftByAnEarlierRunIsNeitherWrittenOverNorDeletedAndSt
 TEST_F(AutoSaverTest, TheWorkerWritesAnArchiveThatOpensAsThePlan) {
   auto saver = std::make_unique<CAutoSaver>(doc_);
   saver->SetDataFolder(Folder());
-  ASSERT_TRUE(saver->Tick());
+  ASSERT_TRUE(saver->OnTimer());
   CAutoSaver::JoinAll();
   JsonParsedText parsed;
   ASSERT_TRUE(documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(),
                                              Folder() + "plan.ndx.temp", parsed));
-  EXPECT_EQ(testsupport::ToText(parsed.Root()), doc_.WriteAutosaveJson().toStdString());
+  EXPECT_EQ(testsupport::ToText(parsed.Root()), doc_.TakeJsonSnapshot().toStdString());
   EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp.tmp"));
 }
 
@@ -278,7 +278,7 @@ TEST_F(AutoSaverTest, ATickWithoutMemoryForTheTextKeepsTheLastCopy) {
       {
         auto writer = std::make_shared<FakeWriter>(false);
         auto saver = Saver(doc_, writer);
-        if (!saver->Tick()) std::_Exit(3);
+        if (!saver->OnTimer()) std::_Exit(3);
         CAutoSaver::JoinAll();
         const QByteArray last = testsupport::ReadFileBytes(saver->CopyPath());
         if (last.isEmpty()) std::_Exit(4);
@@ -286,7 +286,7 @@ TEST_F(AutoSaverTest, ATickWithoutMemoryForTheTextKeepsTheLastCopy) {
         picture->picture = QImage(2, 2, QImage::Format_RGB32);
         picture->png = QByteArray(40 << 20, 'Z');
         if (!testsupport::CapAddressSpaceGrowth(std::uint64_t{80} << 20)) std::_Exit(2);
-        if (saver->Tick()) std::_Exit(5);
+        if (saver->OnTimer()) std::_Exit(5);
         CAutoSaver::JoinAll();
         if (saver->IsBusy() || writer->calls.load() != 1) std::_Exit(6);
         if (testsupport::ReadFileBytes(saver->CopyPath()) != last) std::_Exit(7);

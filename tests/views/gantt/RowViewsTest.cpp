@@ -20,6 +20,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/ProgressRecord.h"
+#include "model/formats/FormatTable.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "model/undo/UndoSeam.h"
@@ -105,7 +106,7 @@ class RowViewsTest : public ::testing::Test {
     const QString path = dir.filePath(QStringLiteral("rows.ndx"));
     ASSERT_TRUE(doc.OnSaveDocument(path));
     CPertDoc back;
-    ASSERT_TRUE(back.OnOpenDocument(path));
+    ASSERT_TRUE(formats::ReadPlanFile(back, path));
     ASSERT_EQ(back.tasks.size(), doc.tasks.size());
     // The reader may list the works in another order: they are matched by id.
     for (size_t i = 1; i < doc.tasks.size(); ++i) {

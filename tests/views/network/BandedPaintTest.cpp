@@ -38,6 +38,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
+#include "model/formats/FormatTable.h"
 #include "model/layout/DrawContext.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertColorSet.h"
@@ -747,7 +748,7 @@ TEST(BandedPaint, APlanReadHasTheProgramsBandThreadsSetUpItsTitleBeforeItsFirstP
   program->WaitWarmed();
   const long long beforeReading = gdi::BlendTablesLearnt();
   CPertDoc doc;
-  ASSERT_TRUE(doc.OpenDocumentFile(path));
+  ASSERT_TRUE(formats::OpenPlanFile(doc, path));
   program->WaitWarmed();
   EXPECT_GT(gdi::BlendTablesLearnt(), beforeReading);
   ASSERT_EQ(doc.color_set[CPertColorSet::kTitleFont], kTitleColour);

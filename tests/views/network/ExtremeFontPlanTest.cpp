@@ -68,7 +68,7 @@ TEST(ExtremeFontPlan, OpensAndPaintsWithEveryFontAtAnExtremeHeight) {
     testsupport::ScriptedPrompt prompt;
     CPertDoc doc;
     doc.ClearLists();
-    ASSERT_TRUE(doc.OpenNativeDocument(path));
+    ASSERT_TRUE(doc.OpenNdxFile(path));
     EXPECT_TRUE(prompt.texts.isEmpty());
     EXPECT_EQ(doc.pert_prop->work_logfont.lfHeight, height);
     for (const int form : {0, 1, 2, 3, 5, 7}) {

@@ -71,7 +71,7 @@ bool OpenHostileText(const QByteArray& text, CPertDoc& doc) {
   const QString path = testsupport::TestHome() + "/hostile-plans/plan.ndx";
   EXPECT_TRUE(testsupport::WriteFileBytes(path, text));
   doc.ClearLists();
-  return doc.OpenNativeDocument(path);
+  return doc.OpenNdxFile(path);
 }
 
 // One paint of the whole client area of the view.

@@ -14,6 +14,7 @@
 
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
@@ -103,6 +104,9 @@ TEST_P(PaintLeavesPlan, TwoPaintsWriteNothingAndShowOnePicture) {
   doc.Relayout();
   doc.UpdateAllViews(nullptr);
   view->PreparePaint();  // what the paint reads, settled once for the change
+  // Works whose hours per day a file never set, as an older program's files hold them: the
+  // duration texts take 8 hours for them and leave the works as they are.
+  for (size_t i = 1; i < doc.tasks.size(); ++i) doc.tasks[i]->hour_eachday = -1;
   const PaintedPlanState before = PaintedPlanStateOf(doc);
 
   const QImage whole = PaintedPlanImage(*view, 1);

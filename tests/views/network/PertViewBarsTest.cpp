@@ -18,6 +18,7 @@
 
 #include "model/elements/PertJob.h"
 #include "model/elements/ProgressRecord.h"
+#include "model/formats/FormatTable.h"
 #include "model/gantt/BarChart.h"
 #include "model/gantt/GanttState.h"
 #include "model/gantt/GanttTable.h"
@@ -356,7 +357,7 @@ TEST_F(BarMode, APlanSavedAfterADragReadsBackTheSame) {
   const QString path = dir.filePath("plan.ndx");
   ASSERT_TRUE(doc.OnSaveDocument(path));
   CPertDoc back;
-  ASSERT_TRUE(back.OnOpenDocument(path));
+  ASSERT_TRUE(formats::ReadPlanFile(back, path));
   back.ComputeSchedule();
   auto times = [](const CPertDoc& d) {
     std::map<int, std::array<int, 6>> byId;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -269,6 +270,36 @@ TEST_F(ViewCommands, PasteOfAClipboardWithoutWorksChangesNothing) {
   EXPECT_EQ(view->undo_stack().undo_count(), 0);
   EXPECT_FALSE(doc.IsModified());
   EXPECT_FALSE(PasteEnabled());
+}
+
+// Delete puts the deleted works on the clipboard, as a copy does, and a paste right after a copy
+// takes that copy, while the clipboard's last steps run on a thread of their own as in the
+// program.
+TEST_F(ViewCommands, ClearLeavesItsWorksToPasteAndAPasteTakesTheLastCopy) {
+  clipboard::Current().launch = [](const std::function<bool()>& steps) {
+    return std::async(std::launch::async, steps);
+  };
+  a->name = QStringLiteral("A");
+  b->name = QStringLiteral("B");
+  c->name = QStringLiteral("C");
+  view->SelectWork(a, true, false);
+  view->SelectWork(b, true, false);
+  ASSERT_TRUE(view->OnEditCommand(57632));
+  ASSERT_EQ(WorkCount(), 1u);
+  EXPECT_TRUE(PasteEnabled());
+  view->SelectWork(c, false, false);
+  view->OnEditPaste();
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+  EXPECT_EQ(Named(doc, {QStringLiteral("A")}).size(), 1u);
+  EXPECT_EQ(Named(doc, {QStringLiteral("B")}).size(), 1u);
+  ASSERT_EQ(WorkCount(), 3u);
+
+  view->SelectWork(c, false, false);
+  view->OnEditCopy();
+  view->SelectWork(c, false, false);
+  view->OnEditPaste();
+  EXPECT_EQ(Named(doc, {QStringLiteral("C")}).size(), 2u);
+  EXPECT_EQ(Named(doc, {QStringLiteral("A"), QStringLiteral("B")}).size(), 2u);
 }
 
 TEST_F(ViewCommands, CutCopiesAndLeavesTheWorks) {

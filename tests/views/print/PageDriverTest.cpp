@@ -24,6 +24,7 @@
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/formats/FormatTable.h"
 #include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
@@ -269,7 +270,7 @@ TEST_F(PrintToPdf, ThePreviewsScaleComboFitsTheWidth) {
 // With NODRIX_PICTURE_DIR set, the printed file is also kept there to be looked at.
 TEST_F(PrintToPdf, TheBarChartPrintsItsPagesOfRowsInTurn) {
   CPertDoc sample;
-  ASSERT_TRUE(sample.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+  ASSERT_TRUE(formats::ReadPlanFile(sample, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
   CPertProp& prop = *sample.pert_prop;
   prop.pert_mode = 6;
   prop.row_perpage = 15;

@@ -13,6 +13,7 @@
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/formats/FormatTable.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "views/print/PageDriver.h"
@@ -42,11 +43,11 @@ struct PlanCase {
 const PlanCase kPlans[] = {
     {"sample",
      [](CPertDoc& doc) {
-       ASSERT_TRUE(doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+       ASSERT_TRUE(formats::ReadPlanFile(doc, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
      }},
     {"sample as bar chart",
      [](CPertDoc& doc) {
-       ASSERT_TRUE(doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+       ASSERT_TRUE(formats::ReadPlanFile(doc, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
        doc.pert_prop->pert_mode = 6;
        doc.pert_prop->row_perpage = 15;
        doc.pert_prop->show_pagesel = 0;

@@ -20,6 +20,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
+#include "model/formats/FormatTable.h"
 #include "model/layout/DrawContext.h"
 #include "model/resources/SrcGraph.h"
 #include "model/settings/PertColorSet.h"
@@ -44,7 +45,7 @@ CSrcGraph& Curve(CPertDoc& doc, const char* name, const char* code, int kind) {
 // The sample with three curves: labour per day with its S curve and the early and late sums,
 // equipment as weekly bars under a limit, and the handovers counted with the milestone flagged.
 void OpenSampleWithCurves(CPertDoc& doc) {
-  ASSERT_TRUE(doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+  ASSERT_TRUE(formats::ReadPlanFile(doc, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
   doc.src_graphs.clear();  // the three curves below in place of the sample's own
   CSrcGraph& labour = Curve(doc, "劳动力", "R01", 0);
   labour.show_num = 0;
@@ -157,7 +158,7 @@ TEST(SamplePlanPage, PaintedAndPrintedWithPanelTitleAndNotes) {
 // a radical (工 into U+2F2F).
 TEST(SamplePlanPage, PrintedToAPdfFileItsTextReadsAsPrinted) {
   CPertDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+  ASSERT_TRUE(formats::ReadPlanFile(doc, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
   const QStringList names = testsupport::DrawnWorkNames(doc);
   ASSERT_GE(names.size(), 20);
   QTemporaryDir dir;

@@ -31,6 +31,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/formats/FormatTable.h"
 #include "model/network/LinkRouting.h"
 #include "model/settings/PertProp.h"
 #include "views/OffscreenView.h"
@@ -337,7 +338,7 @@ class AddToolView : public ::testing::Test {
     const QString path = dir.filePath("plan.json");
     ASSERT_TRUE(doc.OnSaveDocument(path));
     CPertDoc back;
-    ASSERT_TRUE(back.OnOpenDocument(path));
+    ASSERT_TRUE(formats::ReadPlanFile(back, path));
     back.ComputeSchedule();
     ASSERT_EQ(back.tasks.size(), doc.tasks.size());
     // The reader may list the works in another order: they are matched by id.

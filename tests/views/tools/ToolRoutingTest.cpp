@@ -358,7 +358,8 @@ TEST_F(ToolView, HoverShowsTheHandleCursorOfThePart) {
     Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);  // the first repaints a new index
     return view->tool_cursor();
   };
-  EXPECT_EQ(hover(Middle(c)), toolcursor::Handle(static_cast<int>(HitPart::kMiddle), false));
+  EXPECT_EQ(hover(Middle(c)),
+            toolcursor::GetHandleCursor(static_cast<int>(HitPart::kMiddle), false));
   EXPECT_EQ(hover(PartOfWork(c, HitPart::kStartStretch)), 1480);
   const POINT between{Middle(b).x, Middle(c).y - 40};  // the empty second row
   EXPECT_EQ(hover(between), toolcursor::kArrow);
@@ -401,6 +402,37 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
   EXPECT_GT(redNear(r0), 0);
   EXPECT_EQ(redNear(doc.annotations[2]->GetDeviceRect(MappingOf(doc.GetPertView()))), 0);
   EXPECT_EQ(view->interaction().current_tool, EditTool::kAdd);
+}
+
+// Over a selected note the pointer shows what a press would do there: move inside the frame,
+// resize on a corner handle; off the note the tool's own cursor comes back.
+TEST_F(ToolView, HoverOverASelectedNoteShowsTheTrackersCursor) {
+  AddNote(doc, RECT{100, 300, 160, 340});
+  Paint();
+  view->interaction().current_tool = EditTool::kSelect;
+  const RECT r = doc.annotations[0]->GetDeviceRect(MappingOf(doc.GetPertView()));
+  view->tracker().Add(doc.annotations[0]);
+  auto hover = [&](POINT at) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);  // the first repaints a new index
+    return view->viewport()->cursor().shape();
+  };
+  EXPECT_EQ(hover(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), Qt::SizeAllCursor);
+  const RECT corner = view->tracker().HandleRect(r, CMultiRectTracker::kHitTopLeft);
+  EXPECT_EQ(hover(POINT{(corner.left + corner.right) / 2, (corner.top + corner.bottom) / 2}),
+            Qt::SizeFDiagCursor);
+  const POINT between{Middle(b).x, Middle(c).y - 40};  // the empty second row
+  EXPECT_EQ(hover(between), Qt::ArrowCursor);
+}
+
+// Every tool resets the view to the add tool, the tool a view starts with.
+TEST_F(ToolView, ResetToolMakesTheAddToolCurrent) {
+  for (const EditTool from : {EditTool::kSelect, EditTool::kDelete, EditTool::kAnnotation}) {
+    view->SelectTool(ToInt(from));
+    ASSERT_EQ(view->interaction().current_tool, from);
+    CPertEdit::ResetTool(*view);
+    EXPECT_EQ(view->interaction().current_tool, EditTool::kAdd) << ToInt(from);
+  }
 }
 
 TEST_F(ToolView, DoubleClickCreatesATextAnnotation) {

@@ -148,7 +148,7 @@ void SamplePlanPictures(const std::vector<int>& forms) {
 void PrintedPictures() {
   for (const int perPage : {0, 15}) {
     CPertDoc doc;
-    if (!doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"))) {
+    if (!formats::ReadPlanFile(doc, QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"))) {
       std::fprintf(stderr, "cannot open the sample plan\n");
       std::exit(1);
     }

@@ -1,7 +1,6 @@
 #include "app/frame/NetworkPane.h"
 
 #include "app/frame/CommandIds.h"
-#include "base/ShellServices.h"
 #include "model/document/CommandState.h"
 
 namespace {
@@ -16,9 +15,10 @@ bool IsZoomPreset(int id) { return id >= CPertView::kFirstPreset && id <= CPertV
 bool CNetworkPane::OnCommand(int id) {
   if (OnEditCommand(id)) return true;  // undo and redo of this view's own lists
   if (id == kZoomIn || id == kZoomOut) {
-    LogUsageEvent(id == kZoomIn ? QByteArrayLiteral("放大网络图") : QByteArrayLiteral("缩小网络图"),
-                  QByteArray());
-    ZoomStepAboutCentre(id == kZoomIn ? 1 : -1);
+    if (id == kZoomIn)
+      OnZoomIn();
+    else
+      OnZoomOut();
     return true;
   }
   if (id == cmd::kFitToWindow) {
@@ -35,7 +35,11 @@ bool CNetworkPane::OnCommand(int id) {
 bool CNetworkPane::OnUpdateCommand(int id, CommandState& state) {
   if (UpdateEditCommand(id, state)) return true;
   if (id != kZoomIn && id != kZoomOut && id != cmd::kFitToWindow && !IsZoomPreset(id)) return false;
+  if (IsZoomPreset(id)) {
+    OnUpdateZoomRatio(id, state);
+    return true;
+  }
   state.enabled = true;
-  state.checked = IsZoomPreset(id) && IsZoomChecked(id);
+  state.checked = false;
   return true;
 }

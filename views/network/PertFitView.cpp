@@ -180,7 +180,10 @@ void CPertFitView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QImage& picture = Picture();
   painter.drawImage(event->rect(), picture, event->rect());
-  // The frame in yellow, combined by exclusive-or so it shows over any colour of the plan.
+  DrawVisibleFrame(painter);
+}
+
+void CPertFitView::DrawVisibleFrame(QPainter& painter) {
   const QRect frame = FrameRect();
   last_frame_ = frame;
   if (frame.isNull()) return;

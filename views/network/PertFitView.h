@@ -19,6 +19,8 @@ class CPertDoc;
 class CPertView;
 struct DrawContext;
 
+class QPainter;
+
 class CPertFitView : public QWidget, public IDocView {
   Q_OBJECT
 
@@ -34,6 +36,9 @@ class CPertFitView : public QWidget, public IDocView {
   // The frame of the network view's visible area, in the pane's client coordinates; null when
   // nothing is shown.
   QRect FrameRect() const;
+  // Draws the frame of the visible area in yellow, combined by exclusive-or so that it shows
+  // over any colour of the plan, and keeps it as the last frame drawn.
+  void DrawVisibleFrame(QPainter& painter);
   // Repaints the frame when the network view's visible area moved.
   void RefreshFrame();
   // The cached picture (rebuilt when stale); for tests.

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "base/IntMath.h"
+#include "base/ShellServices.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/FontUtil.h"
@@ -202,6 +203,21 @@ bool CPertView::IsZoomChecked(int id) const {
          transform_.zoom_x == percent && transform_.zoom_y == percent;
 }
 
+void CPertView::OnZoomIn() {
+  LogUsageEvent(QByteArrayLiteral("放大网络图"), QByteArray());
+  ZoomStepAboutCentre(1);
+}
+
+void CPertView::OnZoomOut() {
+  LogUsageEvent(QByteArrayLiteral("缩小网络图"), QByteArray());
+  ZoomStepAboutCentre(-1);
+}
+
+void CPertView::OnUpdateZoomRatio(int id, CommandState& state) const {
+  state.enabled = true;
+  state.checked = IsZoomChecked(id);
+}
+
 QMenu* CPertView::CreateZoomMenu(QWidget* parent) {
   auto* menu = new QMenu(QStringLiteral("显示比例"), parent);
   for (int id = kFirstPreset; id <= kCustomRatio; ++id) {
@@ -258,6 +274,12 @@ void CPertView::DocRectToClient(RECT& rect) const {
 }
 
 void CPertView::DocToClientRect(SIZE& size) const { size = transform_.DocSizeToClient(size); }
+
+SIZE CPertView::GetDiagramDeviceSize(const CDC& dc) const {
+  SIZE size = DiagramExtent();
+  dc.LPtoDP(size);
+  return size;
+}
 
 SIZE CPertView::DiagramExtent() const {
   return doc_ ? networkpaint::DiagramExtent(*doc_) : SIZE{0, 0};

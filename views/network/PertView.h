@@ -88,6 +88,11 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // A preset, a step in (+1) or out (-1) about the centre of the window.
   void OnZoomRatio(int id);
   void ZoomStepAboutCentre(int direction);
+  // "放大网络图" and "缩小网络图": one step in or out about the centre of the window.
+  void OnZoomIn();
+  void OnZoomOut();
+  // The menu item of a zoom preset: enabled, checked as `IsZoomChecked` says.
+  void OnUpdateZoomRatio(int id, CommandState& state) const;
   // Whether the menu item of a zoom command carries the check mark: both extents 100 and both
   // zoom values equal to the preset's per cent; never the custom ratio.
   bool IsZoomChecked(int id) const;
@@ -105,6 +110,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   void DocToClientRect(SIZE& size) const;
   // The diagram's extent in diagram units and in device pixels at the current zoom.
   SIZE DiagramExtent() const override;
+  // The diagram's extent in the device units of `dc`, through its mapping.
+  SIZE GetDiagramDeviceSize(const CDC& dc) const;
   SIZE ScrollExtent() const;
   void UpdateScrollSizes();
   // Lays the document's page out for the view as it stands, then sets the scroll sizes.
@@ -471,6 +478,15 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // radio mark reads; the plan's file does not keep it.
   void OnOptimizeLevel(int level);
   void OnUpdateOptimizeLevel(int level, CommandState& state) const;
+  // The edit states (the tool buttons and their menu items): the command makes the state's tool
+  // current; its item is marked while that tool is.
+  void OnEditState(int tool);
+  void OnUpdateEditState(int tool, CommandState& state) const;
+  // "插入文字", "插入图片" and their toolbar buttons: an annotation is made only in the
+  // time-scaled forms, where annotations are drawn; the command is handled in every form.
+  void OnInsertAnnotation(int id);
+  // "批量复制到楼层" (33257): only its use is recorded.
+  void OnBatchCopyToFloors();
   // "网络图概要显示" (33019): handled, and nothing is shown.
   void OnSummaryDisplay() {}
   void OnUpdateSummaryDisplay(CommandState& state) const;

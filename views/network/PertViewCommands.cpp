@@ -35,6 +35,8 @@ constexpr int kInsertText = 33251;
 constexpr int kInsertPicture = 33252;
 constexpr int kInsertTextButton = 33255;
 constexpr int kInsertPictureButton = 33256;
+// "批量复制到楼层": the frame shows it unavailable, as it has no action of its own.
+constexpr int kBatchCopyToFloors = 33257;
 // "组合显示": the selected works framed as one combined display.
 constexpr int kGroupDisplay = 33331;
 // "优化网一", "优化网二", "优化网三": the optimisation level. Only the menu's mark reads it, and
@@ -67,7 +69,7 @@ bool IsWorkSelection(const CPertDoc& doc, const std::vector<CPertWork*>& selecti
 
 bool CPertView::RunCommand(int id) {
   if (const int tool = ToolOfCommand(id); tool >= 0) {
-    SelectTool(tool);
+    OnEditState(tool);
     return true;
   }
   if (const int level = OptimizeLevelOf(id); level > 0) {
@@ -102,12 +104,12 @@ bool CPertView::RunCommand(int id) {
       return true;
     case kInsertText:
     case kInsertTextButton:
-      // Annotations are drawn only in the time-scaled forms; elsewhere none is made.
-      if (doc_ && doc_->IsTimeScaledMode()) OnInsertTextAnnotation(*this);
-      return true;
     case kInsertPicture:
     case kInsertPictureButton:
-      if (doc_ && doc_->IsTimeScaledMode()) OnInsertPictureAnnotation(*this);
+      OnInsertAnnotation(id);
+      return true;
+    case kBatchCopyToFloors:
+      OnBatchCopyToFloors();
       return true;
     case kGroupDisplay:
       OnGroupDisplay();
@@ -138,12 +140,30 @@ void CPertView::OnUpdateEditPaste(CommandState& state) const {
   state.enabled = clipboard::Offered() || !annotation_clip_.empty();
 }
 
+void CPertView::OnEditState(int tool) { SelectTool(tool); }
+
+void CPertView::OnUpdateEditState(int tool, CommandState& state) const {
+  // The button of the current tool stays down.
+  state.enabled = doc_ != nullptr;
+  state.checked = ToInt(tool_state_.current_tool) == tool;
+}
+
+void CPertView::OnInsertAnnotation(int id) {
+  if (!doc_ || !doc_->IsTimeScaledMode()) return;
+  if (id == kInsertText || id == kInsertTextButton)
+    OnInsertTextAnnotation(*this);
+  else
+    OnInsertPictureAnnotation(*this);
+}
+
+void CPertView::OnBatchCopyToFloors() {
+  LogUsageEvent(QByteArrayLiteral("楼层批量复制"), QByteArray());
+}
+
 bool CPertView::UpdateCommand(int id, CommandState& state) const {
   state.checked = false;
   if (const int tool = ToolOfCommand(id); tool >= 0) {
-    // The button of the current tool stays down.
-    state.enabled = doc_ != nullptr;
-    state.checked = ToInt(tool_state_.current_tool) == tool;
+    OnUpdateEditState(tool, state);
     return true;
   }
   if (const int level = OptimizeLevelOf(id); level > 0) {

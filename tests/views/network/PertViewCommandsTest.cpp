@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/Folders.h"
+#include "base/gdi/DC.h"
 #include "common/JsonTestSupport.h"
 #include "common/PlanBuilder.h"
 #include "common/SamplePlan.h"
@@ -551,6 +552,48 @@ TEST_F(ViewCommands, TakingTheKeyboardPicksTheChosenColourSet) {
     EXPECT_EQ(doc.color_set[0], setup ? RGB(4, 5, 6) : RGB(1, 2, 3)) << setup;
   }
   EXPECT_FALSE(doc.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// One step in and one out about the centre bring the zoom back; the preset item of the zoom
+// shown is the one marked.
+TEST_F(ViewCommands, ZoomStepsInAndOutComeBackAndTheShownPresetIsMarked) {
+  const int before = view->zoom_x();
+  view->OnZoomIn();
+  const int zoomedIn = view->zoom_x();
+  EXPECT_GT(zoomedIn, before);
+  view->OnZoomOut();
+  EXPECT_EQ(view->zoom_x(), before);
+  view->OnZoomOut();
+  EXPECT_LT(view->zoom_x(), before);
+
+  view->OnZoomRatio(CPertView::kFirstPreset + 5);
+  for (int id = CPertView::kFirstPreset; id <= CPertView::kCustomRatio; ++id) {
+    CommandState state;
+    view->OnUpdateZoomRatio(id, state);
+    EXPECT_TRUE(state.enabled) << id;
+    EXPECT_EQ(state.checked, id == CPertView::kFirstPreset + 5) << id;
+  }
+}
+
+// The diagram's extent in a context's device units follows that context's mapping, not the
+// window's zoom.
+TEST_F(ViewCommands, DiagramDeviceSizeFollowsTheContextsMapping) {
+  const SIZE extent = view->DiagramExtent();
+  ASSERT_GT(extent.cx, 0);
+  ASSERT_GT(extent.cy, 0);
+  CDC dc;
+  dc.SetLogicalToDevice(QTransform::fromScale(0.5, 0.25));
+  const SIZE device = view->GetDiagramDeviceSize(dc);
+  EXPECT_NEAR(device.cx, extent.cx / 2, 1);
+  EXPECT_NEAR(device.cy, extent.cy / 4, 1);
+  view->OnZoomIn();
+  const SIZE again = view->GetDiagramDeviceSize(dc);
+  EXPECT_EQ(again.cx, device.cx);
+  EXPECT_EQ(again.cy, device.cy);
 }
 
 }  // namespace

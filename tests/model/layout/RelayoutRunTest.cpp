@@ -15,10 +15,10 @@ using layouttest::RandomPlan;
 using layouttest::Snapshot;
 
 // Two plans made alike from one seed, scheduled and laid out.
-struct Twins {
+struct RelayoutTwins {
   CPertDoc a;
   CPertDoc b;
-  explicit Twins(unsigned seed, int size) {
+  explicit RelayoutTwins(unsigned seed, int size) {
     for (CPertDoc* doc : {&a, &b}) {
       std::mt19937 rng(seed);
       RandomPlan(*doc, rng, size);
@@ -43,7 +43,7 @@ int movedRanges = 0;
 // whole relayout, `change` and another whole relayout. Both must end alike; answers whether the
 // run kept the x of its first positions.
 template <class RunChange, class Change>
-bool RowsChangedBetweenTheSteps(Twins& t, RunChange changeRun, Change change) {
+bool RowsChangedBetweenTheSteps(RelayoutTwins& t, RunChange changeRun, Change change) {
   layout::RelayoutRun run(t.a);
   run.Positions();
   changeRun(run);
@@ -62,7 +62,7 @@ TEST(RelayoutRun, PositionsAndFinishAreTheWholeRelayout) {
   FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);
   for (unsigned seed = 0; seed < 150; ++seed) {
-    Twins t(seed, 8);
+    RelayoutTwins t(seed, 8);
     layout::RelayoutRun run(t.a);
     run.Positions();
     run.Finish();
@@ -82,7 +82,7 @@ void CheckRowChanges(unsigned seeds, int leastKept, int leastRetaken, Case oneCa
   roads = {};
   movedRanges = 0;
   for (unsigned seed = 0; seed < seeds; ++seed) {
-    Twins t(seed, 3 + static_cast<int>(seed % 14));
+    RelayoutTwins t(seed, 3 + static_cast<int>(seed % 14));
     if (t.a.tasks.size() < 2) continue;
     (oneCase(seed, t) ? kept : retaken) += 1;
     ASSERT_FALSE(::testing::Test::HasFailure()) << "seed " << seed;
@@ -98,7 +98,7 @@ void CheckRowChanges(unsigned seeds, int leastKept, int leastRetaken, Case oneCa
 // the x of the first (the row ranges of the nodes meet as before) or take them again.
 TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
   std::mt19937 choose(5);
-  CheckRowChanges(600, 100, 50, [&choose](unsigned seed, Twins& t) {
+  CheckRowChanges(600, 100, 50, [&choose](unsigned seed, RelayoutTwins& t) {
     // Every other time a row is opened at a work that starts at the first node, whose row the
     // end node rows look at.
     std::vector<int> atFirst;
@@ -129,7 +129,7 @@ TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
 // ranges meet as before), or some works moved to random rows.
 TEST(RelayoutRun, AnyRowChangeBetweenTheStepsEndsAsTwoRelayouts) {
   std::mt19937 choose(17);
-  CheckRowChanges(400, 150, 50, [&choose](unsigned seed, Twins& t) {
+  CheckRowChanges(400, 150, 50, [&choose](unsigned seed, RelayoutTwins& t) {
     const bool spread = seed % 2 == 0;
     const int stretch = 1 + static_cast<int>(choose() % 3);
     const int offset = static_cast<int>(choose() % 4);
@@ -246,7 +246,7 @@ TEST(RelayoutRun, RowConflictsFromTheTableAreThoseOfTheWorks) {
   TextMeasure::Scoped scoped(&measurer);
   int conflicts = 0;
   for (unsigned seed = 0; seed < 150; ++seed) {
-    Twins t(seed, 2 + static_cast<int>(seed % 12));
+    RelayoutTwins t(seed, 2 + static_cast<int>(seed % 12));
     // The works' conflicts after a whole relayout against the run's after its positions.
     t.a.Relayout();
     std::vector<int> expected;
